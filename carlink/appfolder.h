@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Bare file names (the profile database, the preferences file) live in the
+// folder that holds the application. Tests point this at a temporary folder.
+namespace AppFolder {
+
+QString path();
+QString filePath(const QString &bareName);
+// An empty folder goes back to the application's own folder.
+void setOverride(const QString &folder);
+
+} // namespace AppFolder

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "cartypes.h"
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The car at the other end of the serial adapter: its eighteen one-byte
+// registers and car type, the serial protocol that reads and writes them,
+// and the named profiles kept in the profile database and exchange files.
+class VarnSerialPort : public QSerialPort
+{
+    Q_OBJECT
+
+public:
+    explicit VarnSerialPort(QObject *parent = nullptr);
+    ~VarnSerialPort() override;
+
+    // The register block, written directly by the window's pages: no event,
+    // no checksum, nothing sent to the car.
+    std::uint8_t byte01 = 0;
+    std::uint8_t byte02 = 0;
+    std::uint8_t byte03 = 0;
+    std::uint8_t byte04 = 0;
+    std::uint8_t byte05 = 0;
+    std::uint8_t byte06 = 0;
+    std::uint8_t byte07 = 0;
+    std::uint8_t byte08 = 0;
+    std::uint8_t byte09 = 0;
+    std::uint8_t byte10 = 0;
+    std::uint8_t byte11 = 0;
+    std::uint8_t byte12 = 0;
+    std::uint8_t byte13 = 0;
+    std::uint8_t byte14 = 0;
+    std::uint8_t byte15 = 0;
+    std::uint8_t byte16 = 0;
+    std::uint8_t byte17 = 0;
+    std::uint8_t byte18 = 0;
+    QString carType = QStringLiteral("ZT-40");
+    QSqlDatabase tbvarndb;
+
+    // Register `number` (1 to 18), for code that walks the block.
+    std::uint8_t &registerAt(int number);
+    std::uint8_t registerAt(int number) const;
+    RegisterBlock registers() const;
+    void setRegisters(const RegisterBlock &values);
+
+    // "none", "read" or "write": what happens to bytes from the car.
+    const QString &linkMode() const { return mode; }
+
+    // A port this object already holds open counts as opened (the window
+    // opens the remembered port twice at start-up); DTR is dropped after
+    // every open.
+    bool open(OpenMode openMode) override;
+
+    void Event_DataAvailable();
+    void calculateChecksum();
+    bool createProfile(const QString &profileName);
+    void deleteProfile(const QString &profileName);
+    void exportProfile(const QString &profileName);
+    bool importProfile();
+    QStringList listProfiles();
+    void loadProfile(const QString &profileName);
+    void readCar();
+    void resetCar();
+    void saveProfile(const QString &profileName);
+    void setCarType(const QString &typeName);
+    void setDefaultValues();
+    void writeCar();
+
+signals:
+    void profileImported(const QString &profileName);
+    void valuesChanged();
+
+private:
+    void createDB();
+    bool prepareDB();
+    bool reOpenPort();
+    void closeOnLostDevice(QSerialPort::SerialPortError error);
+
+    QByteArray buffer;
+    QString mode = QStringLiteral("none");
+};

@@ -1,0 +1,6 @@
+#include "mainwindow.h"
+
+// Preferences file: filled in with the car buttons.
+
+void mainWindow::readPreferences() {}
+void mainWindow::savePreferences() {}
