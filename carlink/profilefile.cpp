@@ -51,7 +51,9 @@ std::optional<ProfileFile> readProfileFile(const QByteArray &bytes)
     ProfileFile file;
     const QDomElement root = document.documentElement();
     for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        const QString text = child.firstChild().nodeValue();
+        // Only a text first, as the export writes it; a comment is no value.
+        const QDomNode first = child.firstChild();
+        const QString text = first.isText() ? first.nodeValue() : QString();
         if (!child.isElement() || text.isEmpty())
             continue;
         if (!take(file, child.nodeName(), text))

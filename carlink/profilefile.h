@@ -26,7 +26,8 @@ struct ProfileFile
 
 // Reads the file's bytes. Element names count without regard to letter case
 // whatever the root, a later element wins over an earlier one of the same
-// name, and elements without text or with another name are passed over.
+// name, and elements with another name or without text of their own are
+// passed over.
 // nullopt when the bytes are not well-formed XML, a register's text is not a
 // whole number from 0 to 255, or the file gives no name.
 std::optional<ProfileFile> readProfileFile(const QByteArray &bytes);
