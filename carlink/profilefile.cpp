@@ -20,12 +20,9 @@ bool take(ProfileFile &file, const QString &elementName, const QString &text)
         file.carType = text;
         return true;
     }
-    const std::array<QString, RegisterCount> &columns = ProfileColumns::registers();
-    for (int index = 0; index < RegisterCount; ++index) {
-        if (sameName(elementName, columns[index])) {
-            file.registers[index] = ProfileColumns::registerValue(text);
-            return file.registers[index].has_value();
-        }
+    if (const int number = ProfileColumns::registerNumber(elementName)) {
+        file.registers[number - 1] = ProfileColumns::registerValue(text);
+        return file.registers[number - 1].has_value();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "cartypes.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <cstdint>
@@ -23,10 +24,15 @@ inline const QString name = QStringLiteral("name");
 inline const QString carType = QStringLiteral("cartype");
 // "byte01" to "byte18": the column of register n at index n - 1.
 const std::array<QString, RegisterCount> &registers();
+// The register (1 to 18) that the column of this name holds, letter case
+// disregarded; 0 for any other column.
+int registerNumber(QStringView column);
 
 // A register's value from its text: a whole number from 0 to 255, with
 // blanks around it allowed. Anything else, the empty text included, has no
 // value.
 std::optional<std::uint8_t> registerValue(const QString &text);
+// The same for a stored column's value, a whole number read as it is.
+std::optional<std::uint8_t> registerValue(const QVariant &stored);
 
 } // namespace ProfileColumns

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlField>
 
 namespace {
 
@@ -147,15 +148,17 @@ void VarnSerialPort::loadProfile(const QString &profileName)
     const std::optional<QSqlRecord> row = profiles->lookUp(profileName);
     if (!row)
         return;
-    if (!row->isEmpty()) {
-        const QString storedType = row->value(ProfileColumns::carType).toString();
-        if (!storedType.isEmpty())
-            carType = storedType;
-        // A value outside 0 to 255 (a row written by something else) leaves
-        // its register alone.
-        for (int number = 1; number <= RegisterCount; ++number) {
-            const QString column = ProfileColumns::registers()[number - 1];
-            if (const auto value = ProfileColumns::registerValue(row->value(column).toString()))
+    // No row gives an empty record: nothing changes.
+    for (int index = 0; index < row->count(); ++index) {
+        const QSqlField field = row->field(index);
+        if (field.name().compare(ProfileColumns::carType, Qt::CaseInsensitive) == 0) {
+            const QString text = field.value().toString();
+            if (!text.isEmpty())
+                carType = text;
+        } else if (const int number = ProfileColumns::registerNumber(field.name())) {
+            // A value outside 0 to 255 (a row written by something else)
+            // leaves its register alone.
+            if (const auto value = ProfileColumns::registerValue(field.value()))
                 registerAt(number) = *value;
         }
     }
