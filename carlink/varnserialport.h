@@ -88,15 +88,19 @@ private:
 
     ProfileValues liveValues() const;
     void takeValues(const ProfileValues &values);
-    // Each of these shows its failure message. None begins or ends a
-    // transaction, so that a save can delete and insert as one change.
+    enum class Change { Creation, Deletion };
+    static void reportFailure(Change change, const QSqlError &error);
+    // Each of these reports its failure. None begins or ends a transaction,
+    // so that a save can delete and insert as one change.
     bool insertProfile(const QString &profileName, const ProfileValues &values);
     bool removeProfile(const QString &profileName);
     // Replaces (or stores) the row of this name as one change; true when the
     // new row was stored.
     bool replaceProfile(const QString &profileName, const ProfileValues &values);
-    // Commits when the change succeeded, else rolls it back; gives `succeeded`.
-    bool finishChange(bool succeeded);
+    // Ends the change begun by transaction(): commits it when `succeeded`,
+    // else rolls it back. A commit that fails is rolled back as well and
+    // reported as a failed `change`. True when the change was kept.
+    bool finishChange(bool succeeded, Change change);
 
     QByteArray buffer;
     QString mode = QStringLiteral("none");

@@ -85,29 +85,39 @@ void VarnSerialPort::takeValues(const ProfileValues &values)
     setRegisters(values.registers);
 }
 
-bool VarnSerialPort::finishChange(bool succeeded)
+void VarnSerialPort::reportFailure(Change change, const QSqlError &error)
 {
-    if (succeeded)
-        tbvarndb.commit();
+    if (change == Change::Creation)
+        showMessage(QStringLiteral("Error creating profile, ") + errorText(error));
     else
-        tbvarndb.rollback();
-    return succeeded;
+        showMessage(QStringLiteral("Error deleting profile"));
+}
+
+bool VarnSerialPort::finishChange(bool succeeded, Change change)
+{
+    // A full disk may first show here: the statements write to memory.
+    if (succeeded && tbvarndb.commit())
+        return true;
+    if (succeeded)
+        reportFailure(change, tbvarndb.lastError());
+    tbvarndb.rollback();
+    return false;
 }
 
 bool VarnSerialPort::insertProfile(const QString &profileName, const ProfileValues &values)
 {
-    if (profiles->insert(profileName, values))
-        return true;
-    showMessage(QStringLiteral("Error creating profile, ") + errorText(profiles->lastError()));
-    return false;
+    const bool inserted = profiles->insert(profileName, values);
+    if (!inserted)
+        reportFailure(Change::Creation, profiles->lastError());
+    return inserted;
 }
 
 bool VarnSerialPort::removeProfile(const QString &profileName)
 {
-    if (profiles->remove(profileName))
-        return true;
-    showMessage(QStringLiteral("Error deleting profile"));
-    return false;
+    const bool removed = profiles->remove(profileName);
+    if (!removed)
+        reportFailure(Change::Deletion, profiles->lastError());
+    return removed;
 }
 
 bool VarnSerialPort::replaceProfile(const QString &profileName, const ProfileValues &values)
@@ -117,7 +127,7 @@ bool VarnSerialPort::replaceProfile(const QString &profileName, const ProfileVal
     if (profiles->lookUp(profileName))
         removeProfile(profileName);
     // The old row goes only if the new one is stored.
-    return finishChange(insertProfile(profileName, values));
+    return finishChange(insertProfile(profileName, values), Change::Creation);
 }
 
 bool VarnSerialPort::createProfile(const QString &profileName)
@@ -125,7 +135,7 @@ bool VarnSerialPort::createProfile(const QString &profileName)
     if (profileName.isEmpty())
         return false;
     tbvarndb.transaction();
-    return finishChange(insertProfile(profileName, liveValues()));
+    return finishChange(insertProfile(profileName, liveValues()), Change::Creation);
 }
 
 void VarnSerialPort::deleteProfile(const QString &profileName)
@@ -135,7 +145,7 @@ void VarnSerialPort::deleteProfile(const QString &profileName)
         return;
     }
     tbvarndb.transaction();
-    finishChange(removeProfile(profileName));
+    finishChange(removeProfile(profileName), Change::Deletion);
 }
 
 QStringList VarnSerialPort::listProfiles()

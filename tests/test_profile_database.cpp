@@ -90,6 +90,7 @@ private slots:
     void namesWithSqlCharacters();
     void saveReplacesRowWithNewId();
     void saveKeepsOldRowWhenInsertFails();
+    void failedCommitIsReportedAndUndone();
     void emptyNamesAreRefused();
     void loadTakesStoredTextsAndRegisters();
     void loadLeavesRegistersOutsideByteRange();
@@ -256,6 +257,7 @@ void ProfileDatabase::saveReplacesRowWithNewId()
     ScriptedDialogs dialogs;
     VarnSerialPort car;
     QVERIFY(car.createProfile(QStringLiteral("Street")));
+    // SQLite would give the highest id out again to the row that replaces it.
     QVERIFY(car.createProfile(QStringLiteral("Other")));
     const qlonglong oldId = storedId(car, QStringLiteral("Street"));
 
@@ -285,6 +287,36 @@ void ProfileDatabase::saveKeepsOldRowWhenInsertFails()
     QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Error creating profile, database or disk is full")});
     QCOMPARE(storedRow(car, QStringLiteral("Street")), before);
     // No change stays open after the failure.
+    QVERIFY(car.tbvarndb.transaction());
+    QVERIFY(car.tbvarndb.rollback());
+}
+
+void ProfileDatabase::failedCommitIsReportedAndUndone()
+{
+    TempAppFolder folder;
+    ScriptedDialogs dialogs;
+    VarnSerialPort car;
+    QVERIFY(car.createProfile(QStringLiteral("Street")));
+    const QVariantList before = storedRow(car, QStringLiteral("Street"));
+    // A check that the database makes only at the commit, where a full disk
+    // shows up as well.
+    runSql(car, QStringLiteral("PRAGMA foreign_keys = ON"));
+    runSql(car, QStringLiteral("CREATE TABLE owner (id INTEGER PRIMARY KEY)"));
+    runSql(car, QStringLiteral("CREATE TABLE audit (owner REFERENCES owner(id) DEFERRABLE INITIALLY DEFERRED)"));
+    for (const char *event : {"INSERT", "DELETE"}) {
+        runSql(car, QStringLiteral("CREATE TRIGGER audit_%1 AFTER %1 ON carprofiles "
+                                   "BEGIN INSERT INTO audit VALUES (1); END").arg(QLatin1String(event)));
+    }
+
+    car.setRegisters(someValues);
+    QVERIFY(!car.createProfile(QStringLiteral("Track")));
+    car.saveProfile(QStringLiteral("Street"));
+    car.deleteProfile(QStringLiteral("Street"));
+    const QString creationFailed = QStringLiteral("Error creating profile, FOREIGN KEY constraint failed");
+    QCOMPARE(dialogs.messages,
+             (QStringList{creationFailed, creationFailed, QStringLiteral("Error deleting profile")}));
+    QCOMPARE(car.listProfiles(), QStringList{QStringLiteral("Street")});
+    QCOMPARE(storedRow(car, QStringLiteral("Street")), before);
     QVERIFY(car.tbvarndb.transaction());
     QVERIFY(car.tbvarndb.rollback());
 }
