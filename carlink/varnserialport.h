@@ -90,7 +90,7 @@ private:
     void takeValues(const ProfileValues &values);
     enum class Change { Creation, Deletion };
     static void reportFailure(Change change, const QSqlError &error);
-    // Each of these reports its failure. None begins or ends a transaction,
+    // These two report their failure and leave the transaction to the caller,
     // so that a save can delete and insert as one change.
     bool insertProfile(const QString &profileName, const ProfileValues &values);
     bool removeProfile(const QString &profileName);
