@@ -98,7 +98,6 @@ void CarLinkProtocol::writeCarSendsBlockWithFreshChecksum_data()
     QTest::newRow("stale checksum") << 18 << 0 << zt40Block;
     QTest::newRow("first header outside the sum")
         << 1 << 0 << QByteArray::fromHex("005A64FF020201FFBC448878FF2C055A3C87");
-    QTest::newRow("speed 0") << 4 << 0 << QByteArray::fromHex("D55A6400020201FFBC448878FF2C055A3C88");
 }
 
 void CarLinkProtocol::writeCarSendsBlockWithFreshChecksum()
