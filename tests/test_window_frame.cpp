@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -171,8 +172,10 @@ void WindowFrame::editItemsActOnTheFocusedField()
     for (const char *name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
         QVERIFY2(!item(name)->isEnabled(), name);
 
-    QLineEdit *field = window->EditField_Punch;
+    window->PagePanel1->setCurrentIndex(1);
+    QLineEdit *field = window->EditField_Byte3;
     field->setFocus();
+    field->clear();
     QTest::keyClicks(field, "12");
     openEditMenu();
     QVERIFY(item("EditUndo")->isEnabled());
