@@ -156,7 +156,8 @@ void WindowLayout::creationRunsNoHandler()
     std::unique_ptr<QSignalSpy> valuesChanged;
     int checks = 0;
     watcher.check = [&](mainWindow &window) {
-        if (!window.VarnSerialPort1)
+        // From the last object on, the open handlers may run, and should.
+        if (!window.VarnSerialPort1 || window.PushButton_Advanced)
             return;
         if (car != window.VarnSerialPort1) {
             car = window.VarnSerialPort1;
