@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
+#include <QValidator>
 
 #include <functional>
 #include <memory>
@@ -138,6 +139,9 @@ private slots:
     void controlsStartInTheirStates();
     void everyControlOnItsPageInsideItsContainerWithoutOverlap();
     void windowIsFixedSizeWithTitle();
+    void settingsControlsHoldTheirRowsAndRanges();
+    void numberFieldsTakeUpToThreeDigits();
+    void labelsShareTheHelpTagOfTheirSetting();
     void returnAndEscapePressNoButton();
     void tabPassesOverLabelsAndDisabledControls();
     void rendersBothPages();
@@ -147,7 +151,7 @@ void WindowLayout::creationRunsNoHandler()
 {
     WindowFixture fixture;
     CreationWatcher watcher;
-    const RegisterBlock defaults = VarnSerialPort().registers();
+    const RegisterBlock defaults = carTypes().front().defaults;
     VarnSerialPort *car = nullptr;
     std::unique_ptr<QSignalSpy> valuesChanged;
     int checks = 0;
@@ -249,6 +253,100 @@ void WindowLayout::windowIsFixedSizeWithTitle()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+}
+
+void WindowLayout::settingsControlsHoldTheirRowsAndRanges()
+{
+    WindowFixture fixture;
+    mainWindow *window = fixture.window();
+    auto rows = [](QComboBox *popup) {
+        QStringList texts;
+        for (int row = 0; row < popup->count(); ++row)
+            texts << popup->itemText(row);
+        return texts;
+    };
+    QCOMPARE(rows(window->PopupMenu_CarType), (QStringList{"ZT-40", "bRiva", "QVM"}));
+    QCOMPARE(rows(window->PopupMenu_Gain), (QStringList{"Min", "Mid", "Strong", "Custom"}));
+    QCOMPARE(rows(window->PopupMenu_Speed), (QStringList{"Slow", "2", "3", "4", "Fast", "Custom"}));
+    QCOMPARE(rows(window->PopupMenu_DBand), (QStringList{"Narrow", "Mid", "Wide", "Custom"}));
+    QCOMPARE(rows(window->PopupMenu_Dump), (QStringList{"Over", "Smooth", "Custom"}));
+    QCOMPARE(rows(window->PopupMenu_DFreq), (QStringList{"High", "Medium", "Low", "Custom"}));
+    QCOMPARE(rows(window->PopupMenu_Nuetral), (QStringList{"Narrow", "Mid", "Wide", "Custom"}));
+    QCOMPARE(rows(window->PopupMenu_VerticalInteria),
+             (QStringList{"Strong", "2", "3", "4", "Off", "Custom"}));
+    QCOMPARE(rows(window->PopupMenu_BackTiming), (QStringList{"1", "2", "3", "4", "5", "Custom"}));
+
+    const QList<QPair<QSlider *, int>> sliders{
+        {window->Slider_Punch, 10}, {window->Slider_STGain, 255}, {window->Slider_THGain, 255}};
+    for (const auto &[slider, maximum] : sliders) {
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        QCOMPARE(slider->minimum(), 1);
+        QCOMPARE(slider->maximum(), maximum);
+        QCOMPARE(slider->singleStep(), 1);
+        QCOMPARE(slider->pageStep(), 20);
+        QVERIFY(!slider->hasTracking());
+    }
+}
+
+void WindowLayout::numberFieldsTakeUpToThreeDigits()
+{
+    WindowFixture fixture;
+    mainWindow *window = fixture.window();
+    const QList<QLineEdit *> fields = window->findChildren<QLineEdit *>();
+    QCOMPARE(fields.size(), 21);
+    for (QLineEdit *field : fields) {
+        QCOMPARE(field->size(), QSize(32, 22));
+        const QValidator *validator = field->validator();
+        QVERIFY(validator);
+        for (QString typed : {"", "0", "7", "255", "999"}) {
+            int position = typed.size();
+            QCOMPARE(validator->validate(typed, position), QValidator::Acceptable);
+        }
+        for (QString typed : {"1000", "-1", "+1", "1a", " 1", "1.5"}) {
+            int position = typed.size();
+            QCOMPARE(validator->validate(typed, position), QValidator::Invalid);
+        }
+    }
+}
+
+void WindowLayout::labelsShareTheHelpTagOfTheirSetting()
+{
+    WindowFixture fixture;
+    mainWindow *window = fixture.window();
+    const QList<QPair<QWidget *, QWidget *>> settings{
+        {window->PopupMenu_CarType, window->StaticText_CarType},
+        {window->PopupMenu_Gain, window->StaticText_Gain},
+        {window->PopupMenu_Speed, window->StaticText_Speed},
+        {window->Slider_Punch, window->StaticText_Punch},
+        {window->EditField_Punch, window->StaticText_Punch},
+        {window->PopupMenu_DBand, window->StaticText_DBand},
+        {window->PopupMenu_Dump, window->StaticText_Dump},
+        {window->PopupMenu_DFreq, window->StaticText_DFreq},
+        {window->PopupMenu_Nuetral, window->StaticText_Nuetral},
+        {window->PopupMenu_VerticalInteria, window->StaticText_VerticalIntertia},
+        {window->PopupMenu_BackTiming, window->StaticText_BackTiming},
+        {window->Slider_STGain, window->StaticText_STGain},
+        {window->EditField_STGain, window->StaticText_STGain},
+        {window->Slider_THGain, window->StaticText_THGain},
+        {window->EditField_THGain, window->StaticText_THGain},
+        {window->PopupMenu_SerialPort, window->StaticText_SerialPort}};
+    for (const auto &[control, label] : settings) {
+        QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
+        QCOMPARE(label->toolTip(), control->toolTip());
+    }
+    QCOMPARE(window->StaticText_Profiles->toolTip(),
+             QString(window->PopupMenu_Profile->toolTip()).replace(" other ", " o ther "));
+    QCOMPARE(window->PushButton_Default->toolTip(),
+             QStringLiteral("Clicking Default will set the settings above to the defaults for the "
+                            "selected Car Type.  No data will be written to the car until the "
+                            "Write button has been clicked."));
+    for (QWidget *none : {static_cast<QWidget *>(window->StaticText_Version),
+                          static_cast<QWidget *>(window->PagePanel1),
+                          static_cast<QWidget *>(window->PushButton_Advanced),
+                          static_cast<QWidget *>(window->StaticText_CarSettings),
+                          static_cast<QWidget *>(window->EditField_Byte3)})
+        QVERIFY2(none->toolTip().isEmpty(), qPrintable(none->objectName()));
+    QVERIFY(window->StaticText_WarningMessage->text().endsWith(QLatin1String("risk.  ")));
 }
 
 void WindowLayout::returnAndEscapePressNoButton()

@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     WidgetDialogs dialogs;
     int status = 0;
     try {
+        // The menu bar first: every main window shows this one.
         mainMenuBar::instance();
         mainWindow::instance();
         status = app.exec();

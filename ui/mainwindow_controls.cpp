@@ -87,11 +87,16 @@ ObjectRecord button(QPushButton *mainWindow::*member, const QString &name, QPoin
     return record;
 }
 
-void setTextColour(QLabel *label, const QColor &colour)
+QLabel *newLabel(const QString &text, const QColor &colour, QWidget *parent)
 {
+    auto *label = new QLabel(text, parent);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
+    QColor dimmed = colour;
+    dimmed.setAlpha(0x70);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
     label->setPalette(palette);
+    return label;
 }
 
 ObjectRecord label(QLabel *mainWindow::*member, const QString &name, Page page, QRect rect,
@@ -99,51 +104,41 @@ ObjectRecord label(QLabel *mainWindow::*member, const QString &name, Page page, 
 {
     ObjectRecord record(name, page, rect, tab, helpTag);
     record.create = [member, text](mainWindow &window, QWidget *parent) {
-        auto *label = new QLabel(text, parent);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, labelGrey);
-        // A disabled label is dimmed.
-        palette.setColor(QPalette::Disabled, QPalette::WindowText,
-                         QColor(labelGrey.red(), labelGrey.green(), labelGrey.blue(), 0x70));
-        label->setPalette(palette);
+        QLabel *label = newLabel(text, labelGrey, parent);
         window.*member = label;
         return label;
     };
     return record;
 }
 
-ObjectRecord warningHeading(QLabel *mainWindow::*member, const QString &name, QRect rect, int tab,
-                            const QString &text)
+// The red warning of the advanced page, in the given style.
+ObjectRecord warningLabel(QLabel *mainWindow::*member, const QString &name, QRect rect, int tab,
+                          const QString &text, void (*style)(QLabel &))
 {
     ObjectRecord record(name, Page::Advanced, rect, tab);
-    record.create = [member, text](mainWindow &window, QWidget *parent) {
-        auto *label = new QLabel(text, parent);
-        QFont font = label->font();
-        // Size 22 in the unit the layout was drawn in: it fills the 36-pixel box.
-        font.setPixelSize(22);
-        font.setBold(true);
-        font.setUnderline(true);
-        label->setFont(font);
-        setTextColour(label, warningRed);
+    record.create = [member, text, style](mainWindow &window, QWidget *parent) {
+        QLabel *label = newLabel(text, warningRed, parent);
+        style(*label);
         window.*member = label;
         return label;
     };
     return record;
 }
 
-ObjectRecord warningText(QLabel *mainWindow::*member, const QString &name, QRect rect, int tab,
-                         const QString &text)
+void headingStyle(QLabel &label)
 {
-    ObjectRecord record(name, Page::Advanced, rect, tab);
-    record.create = [member, text](mainWindow &window, QWidget *parent) {
-        auto *label = new QLabel(text, parent);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setTextColour(label, warningRed);
-        window.*member = label;
-        return label;
-    };
-    return record;
+    QFont font = label.font();
+    // Size 22 in the unit the layout was drawn in: it fills its 36-pixel box.
+    font.setPixelSize(22);
+    font.setBold(true);
+    font.setUnderline(true);
+    label.setFont(font);
+}
+
+void wrappedStyle(QLabel &label)
+{
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 ObjectRecord popupWithRows(QComboBox *mainWindow::*member, const QString &name, Page page,
@@ -477,8 +472,10 @@ const std::vector<ObjectRecord> &objectRecords()
         registerLabel(OBJECT(StaticText_Byte16), {398, 264}, 33, "Steering Gain"),
         registerLabel(OBJECT(StaticText_Byte17), {398, 298}, 34, "Throttle Gain"),
         invisible(registerLabel(OBJECT(StaticText_Byte18), {398, 332}, 35, "Checksum")),
-        warningHeading(OBJECT(StaticText_Warning), {516, 60, 142, 36}, 36, "WARNING:"),
-        warningText(OBJECT(StaticText_WarningMessage), {516, 96, 150, 155}, 37, warningMessage),
+        warningLabel(OBJECT(StaticText_Warning), {516, 60, 142, 36}, 36, "WARNING:",
+                     headingStyle),
+        warningLabel(OBJECT(StaticText_WarningMessage), {516, 96, 150, 155}, 37, warningMessage,
+                     wrappedStyle),
 
         label(OBJECT(StaticText_CarSettings), Page::General, {197, 60, 100, 20}, 27,
               "Car Settings"),
