@@ -157,10 +157,6 @@ private:
     void updateAdvancedScreen();
     void updateCarScreen();
 
-    // The first row of the port pop-up showing `name`, in any letter case;
-    // -1 if none does.
-    int listedPortRow(const QString &name) const;
-
     // The ports as listed when the port pop-up was filled: row i stands for
     // listedPorts[i], whatever is plugged in or out later.
     QList<SerialPortEntry> listedPorts;

@@ -11,8 +11,17 @@
 #include <QSignalBlocker>
 
 namespace {
+
 const QString portErrorMessage = QStringLiteral("Error opening defined com port");
+
+// The first row showing `name`, in any letter case, so that of two ports with
+// one name the first always wins; -1 if none does.
+int firstRowNamed(const QComboBox *popup, const QString &name)
+{
+    return popup->findText(name, Qt::MatchFixedString);
 }
+
+} // namespace
 
 void mainWindow::Event_Open()
 {
@@ -34,7 +43,7 @@ void mainWindow::Event_Open()
 
     if (comPort.isEmpty())
         return;
-    const int row = listedPortRow(comPort);
+    const int row = firstRowNamed(PopupMenu_SerialPort, comPort);
     if (row < 0)
         return;
     // Runs the port choice, which opens the port and saves the preferences.
@@ -53,7 +62,7 @@ void mainWindow::PopupMenu_SerialPort_Change()
     const QString chosen = PopupMenu_SerialPort->currentText();
     if (chosen.isEmpty())
         return;
-    const int row = listedPortRow(chosen);
+    const int row = firstRowNamed(PopupMenu_SerialPort, chosen);
     if (row < 0)
         return;
     VarnSerialPort1->setPortName(listedPorts.at(row).systemLocation);
@@ -66,13 +75,6 @@ void mainWindow::PopupMenu_SerialPort_Change()
     // A port that failed to open is remembered all the same.
     comPort = chosen;
     savePreferences();
-}
-
-int mainWindow::listedPortRow(const QString &name) const
-{
-    // Case-insensitive, first match: of two ports with one name the first
-    // always wins.
-    return PopupMenu_SerialPort->findText(name, Qt::MatchFixedString);
 }
 
 void mainWindow::PushButton_Read_Action()
