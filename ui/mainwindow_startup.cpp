@@ -49,6 +49,8 @@ void mainWindow::Event_Open()
     // Runs the port choice, which opens the port and saves the preferences.
     PopupMenu_SerialPort->setCurrentIndex(row);
     VarnSerialPort1->setPortName(listedPorts.at(row).systemLocation);
+    // The car link counts the port that the choice has just opened as opened,
+    // so only a port that really cannot be opened brings the message.
     if (VarnSerialPort1->open(QIODevice::ReadWrite)) {
         PushButton_Read->setEnabled(true);
         PushButton_Write->setEnabled(true);
