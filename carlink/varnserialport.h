@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cartypes.h"
+#include "profilerecord.h"
+#include "profiletable.h"
 
 #include <QByteArray>
 #include <QSerialPort>
@@ -9,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 // The car at the other end of the serial adapter: its eighteen one-byte
 // registers and car type, the serial protocol that reads and writes them,
@@ -83,6 +86,19 @@ private:
     bool reOpenPort();
     void closeOnLostDevice(QSerialPort::SerialPortError error);
 
+    ProfileValues liveValues() const;
+    void takeValues(const ProfileValues &values);
+    // Each of these shows its failure message. None begins or ends a
+    // transaction, so that a save can delete and insert as one change.
+    bool insertProfile(const QString &profileName, const ProfileValues &values);
+    bool removeProfile(const QString &profileName);
+    // Replaces (or stores) the row of this name as one change; true when the
+    // new row was stored.
+    bool replaceProfile(const QString &profileName, const ProfileValues &values);
+    // Commits when the change succeeded, else rolls it back; gives `succeeded`.
+    bool finishChange(bool succeeded);
+
     QByteArray buffer;
     QString mode = QStringLiteral("none");
+    std::optional<ProfileTable> profiles;
 };

@@ -1,10 +1,108 @@
 #include "varnserialport.h"
 
-// Profile exchange files: filled in with the profile store.
+#include "profilefile.h"
+#include "userdialogs.h"
 
-void VarnSerialPort::exportProfile(const QString &) {}
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// The suggested file name must not point into another folder.
+QString suggestedFileName(QString profileName)
+{
+    profileName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return QStringLiteral("varn_") + profileName + QStringLiteral(".xml");
+}
+
+// Whether a row has this name; nullopt when the lookup fails.
+std::optional<bool> isStored(ProfileTable &profiles, const QString &profileName)
+{
+    const std::optional<QSqlRecord> row = profiles.lookUp(profileName);
+    if (!row)
+        return std::nullopt;
+    return !row->isEmpty();
+}
+
+// The first of the name followed by 1, 2, ... that has no row; nullopt when a
+// lookup fails.
+std::optional<QString> freeProfileName(ProfileTable &profiles, const QString &profileName)
+{
+    for (int number = 1;; ++number) {
+        const QString candidate = profileName + QString::number(number);
+        const std::optional<bool> stored = isStored(profiles, candidate);
+        if (!stored)
+            return std::nullopt;
+        if (!*stored)
+            return candidate;
+    }
+}
+
+} // namespace
+
+void VarnSerialPort::exportProfile(const QString &profileName)
+{
+    const QString path = UserDialogs::current().chooseSaveFile(
+        QStringLiteral("Export your profile"), documentsFolder(), suggestedFileName(profileName));
+    if (path.isEmpty()) {
+        UserDialogs::current().showMessage(QStringLiteral("You must choose a file"));
+        return;
+    }
+    const std::optional<QSqlRecord> row = profiles->lookUp(profileName);
+    if (!row || row->isEmpty()) {
+        UserDialogs::current().showMessage(QStringLiteral("No profile to export"));
+        return;
+    }
+    QList<std::pair<QString, QString>> columns;
+    for (int index = 0; index < row->count(); ++index)
+        columns.append({row->fieldName(index), row->value(index).toString()});
+
+    // Written whole or not at all: a failed write leaves an older file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeProfileFile(columns)) < 0 || !file.commit()) {
+        UserDialogs::current().showMessage(QStringLiteral("Could not write the profile file: ")
+                                           + file.errorString());
+    }
+}
 
 bool VarnSerialPort::importProfile()
 {
-    return false;
+    const QString path = UserDialogs::current().chooseOpenFile(QStringLiteral("Select a profile to import"),
+                                                              documentsFolder());
+    if (path.isEmpty())
+        return false;
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    // The whole file is read and checked before anything changes.
+    const std::optional<ProfileFile> file = readProfileFile(source.readAll());
+    if (!file)
+        return false;
+    const ProfileValues values = file->over(liveValues());
+
+    const std::optional<bool> stored = isStored(*profiles, file->name);
+    if (!stored)
+        return false;
+    if (*stored
+        && UserDialogs::current().askYesNo(QStringLiteral(
+            "A profile exists with this name, do you want to overwrite the existing profile?"))) {
+        if (!replaceProfile(file->name, values))
+            return false;
+        takeValues(values);
+        emit valuesChanged();
+        return true;
+    }
+    // After "No" the stored profile stays: the import takes a free name.
+    const std::optional<QString> newName = *stored ? freeProfileName(*profiles, file->name) : file->name;
+    if (!newName || !replaceProfile(*newName, values))
+        return false;
+    takeValues(values);
+    emit profileImported(*newName);
+    return true;
 }

@@ -1,0 +1,369 @@
+#include "scripteddialogs.h"
+#include "tempappfolder.h"
+#include "varnserialport.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const RegisterBlock zt40Defaults{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
+const RegisterBlock someValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 255};
+const QString overwriteQuestion =
+    QStringLiteral("A profile exists with this name, do you want to overwrite the existing profile?");
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString writeFile(const TempAppFolder &folder, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(QStringLiteral("import.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The root's name, then each child as "name=text".
+QStringList fileElements(const QString &path)
+{
+    QFile file(path);
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return {};
+    const QDomElement root = document.documentElement();
+    QStringList elements{root.tagName()};
+    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        elements << child.tagName() + QLatin1Char('=') + child.text();
+    return elements;
+}
+
+// cartype and the registers of the stored row; empty when none.
+QVariantList storedValues(VarnSerialPort &car, const QString &name)
+{
+    QSqlQuery query(car.tbvarndb);
+    query.prepare(QStringLiteral("SELECT * FROM carprofiles WHERE name = ?"));
+    query.addBindValue(name);
+    QVariantList values;
+    if (query.exec() && query.next()) {
+        for (int index = 2; index < query.record().count(); ++index)
+            values << query.value(index);
+    }
+    return values;
+}
+
+QVariantList rowValues(const QString &carType, const RegisterBlock &registers)
+{
+    QVariantList row{carType};
+    for (std::uint8_t value : registers)
+        row << int(value);
+    return row;
+}
+
+qlonglong storedId(VarnSerialPort &car, const QString &name)
+{
+    QSqlQuery query(car.tbvarndb);
+    query.prepare(QStringLiteral("SELECT id FROM carprofiles WHERE name = ?"));
+    query.addBindValue(name);
+    return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
+}
+
+QStringList sortedNames(VarnSerialPort &car)
+{
+    QStringList names = car.listProfiles();
+    names.sort();
+    return names;
+}
+
+// A car link on its own database, with scripted dialogs and both events
+// recorded.
+struct Workbench
+{
+    TempAppFolder folder;
+    ScriptedDialogs dialogs;
+    VarnSerialPort car;
+    QSignalSpy valuesChanged{&car, &VarnSerialPort::valuesChanged};
+    QSignalSpy profileImported{&car, &VarnSerialPort::profileImported};
+
+    bool import(const QByteArray &bytes)
+    {
+        dialogs.files << writeFile(folder, bytes);
+        return car.importProfile();
+    }
+};
+
+} // namespace
+
+class ProfileExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportWritesStoredRow_data();
+    void exportWritesStoredRow();
+    void exportRefusals_data();
+    void exportRefusals();
+    void importOfExportedProfile_data();
+    void importOfExportedProfile();
+    void importReadsWiderForms_data();
+    void importReadsWiderForms();
+    void rejectedFilesChangeNothing_data();
+    void rejectedFilesChangeNothing();
+    void cancelledImportChangesNothing();
+    void importThatCannotBeStoredChangesNothing();
+};
+
+void ProfileExchange::exportWritesStoredRow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("suggestedName");
+    QTest::newRow("plain") << QStringLiteral("Street") << QStringLiteral("varn_Street.xml");
+    QTest::newRow("path separators")
+        << QStringLiteral("Dirt/Gravel\\Mud <&>") << QStringLiteral("varn_Dirt_Gravel_Mud <&>.xml");
+}
+
+void ProfileExchange::exportWritesStoredRow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, suggestedName);
+
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(name));
+    // Changes that were not saved stay out of the file.
+    bench.car.setRegisters(someValues);
+    bench.car.carType = QStringLiteral("QVM");
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    bench.dialogs.files << path;
+
+    bench.car.exportProfile(name);
+    QCOMPARE(bench.dialogs.fileDialogs.size(), 1);
+    const ScriptedDialogs::FileDialog dialog = bench.dialogs.fileDialogs.first();
+    QCOMPARE(dialog.kind, QStringLiteral("save"));
+    QCOMPARE(dialog.title, QStringLiteral("Export your profile"));
+    QCOMPARE(dialog.folder, documentsFolder());
+    QCOMPARE(dialog.suggestedName, suggestedName);
+
+    QStringList expected{QStringLiteral("varnprofile"),
+                         QStringLiteral("id=%1").arg(storedId(bench.car, name)),
+                         QStringLiteral("name=") + name, QStringLiteral("cartype=ZT-40")};
+    for (int number = 1; number <= RegisterCount; ++number)
+        expected << QStringLiteral("byte%1=%2").arg(number, 2, 10, QLatin1Char('0')).arg(zt40Defaults[number - 1]);
+    QCOMPARE(fileElements(path), expected);
+    QCOMPARE(expected[4], QStringLiteral("byte01=213"));
+    QCOMPARE(bench.dialogs.messages, QStringList());
+}
+
+void ProfileExchange::exportRefusals_data()
+{
+    QTest::addColumn<QString>("chosenFile");
+    QTest::addColumn<QString>("profileName");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("dialog cancelled") << QString() << QStringLiteral("Street")
+                                      << QStringLiteral("You must choose a file");
+    QTest::newRow("name not stored") << QStringLiteral("export.xml") << QStringLiteral("Track")
+                                     << QStringLiteral("No profile to export");
+    QTest::newRow("file cannot be written") << QStringLiteral("missing/export.xml") << QStringLiteral("Street")
+                                            << QStringLiteral("Could not write the profile file: ");
+}
+
+void ProfileExchange::exportRefusals()
+{
+    QFETCH(QString, chosenFile);
+    QFETCH(QString, profileName);
+    QFETCH(QString, message);
+
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString path = chosenFile.isEmpty() ? QString() : bench.folder.filePath(chosenFile);
+    bench.dialogs.files << path;
+
+    bench.car.exportProfile(profileName);
+    QCOMPARE(bench.dialogs.messages.size(), 1);
+    QVERIFY2(bench.dialogs.messages.first().startsWith(message), qPrintable(bench.dialogs.messages.first()));
+    QVERIFY(path.isEmpty() || !QFile::exists(path));
+}
+
+void ProfileExchange::importOfExportedProfile_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<int>("numbersTaken");
+    QTest::addColumn<QString>("storedName");
+
+    QTest::newRow("Yes") << true << 0 << QStringLiteral("Street");
+    QTest::newRow("No") << false << 0 << QStringLiteral("Street1");
+    QTest::newRow("No, 1 to 2 taken") << false << 2 << QStringLiteral("Street3");
+    QTest::newRow("No, 1 to 31 taken") << false << 31 << QStringLiteral("Street32");
+    QTest::newRow("No, 1 to 40 taken") << false << 40 << QStringLiteral("Street41");
+}
+
+void ProfileExchange::importOfExportedProfile()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(int, numbersTaken);
+    QFETCH(QString, storedName);
+
+    Workbench bench;
+    bench.car.setRegisters(someValues);
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    for (int number = 1; number <= numbersTaken; ++number)
+        QVERIFY(bench.car.createProfile(QStringLiteral("Street%1").arg(number)));
+    const QString path = bench.folder.filePath(QStringLiteral("varn_Street.xml"));
+    bench.dialogs.files << path << path;
+    bench.car.exportProfile(QStringLiteral("Street"));
+    bench.car.setRegisters(zt40Defaults);
+    bench.car.carType = QStringLiteral("bRiva");
+    bench.dialogs.answers << overwrite;
+
+    QVERIFY(bench.car.importProfile());
+    const ScriptedDialogs::FileDialog dialog = bench.dialogs.fileDialogs.last();
+    QCOMPARE(dialog.kind, QStringLiteral("open"));
+    QCOMPARE(dialog.title, QStringLiteral("Select a profile to import"));
+    QCOMPARE(dialog.folder, documentsFolder());
+    QCOMPARE(bench.dialogs.questions, QStringList{overwriteQuestion});
+    QCOMPARE(bench.dialogs.messages, QStringList());
+
+    QCOMPARE(bench.car.registers(), someValues);
+    QCOMPARE(bench.car.carType, QStringLiteral("ZT-40"));
+    QCOMPARE(storedValues(bench.car, storedName), rowValues(QStringLiteral("ZT-40"), someValues));
+    QCOMPARE(bench.car.listProfiles().size(), 1 + numbersTaken + (overwrite ? 0 : 1));
+    QCOMPARE(bench.valuesChanged.count(), overwrite ? 1 : 0);
+    QCOMPARE(bench.profileImported.count(), overwrite ? 0 : 1);
+    if (!overwrite)
+        QCOMPARE(bench.profileImported.first().first().toString(), storedName);
+}
+
+void ProfileExchange::importReadsWiderForms_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("carType");
+    QTest::addColumn<int>("changedRegister");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("capitals") << QByteArray("<VARNPROFILE><NAME>Hand</NAME><CarType>bRiva</CarType>"
+                                            "<BYTE05>77</BYTE05></VARNPROFILE>")
+                              << "bRiva" << 5 << 77;
+    QTest::newRow("another root") << QByteArray("<?xml version='1.0'?><profile><name>Hand</name>"
+                                                "<byte03>200</byte03></profile>")
+                                  << "QVM" << 3 << 200;
+    QTest::newRow("only name and byte05") << QByteArray("<varnprofile><name>Hand</name><byte05>12</byte05>"
+                                                        "</varnprofile>")
+                                          << "QVM" << 5 << 12;
+    QTest::newRow("two byte07") << QByteArray("<varnprofile><byte07>3</byte07><name>Hand</name>"
+                                              "<byte07>4</byte07></varnprofile>")
+                                << "QVM" << 7 << 4;
+    QTest::newRow("car type of no known kind")
+        << QByteArray("<varnprofile><name>Hand</name><cartype>Monster truck</cartype></varnprofile>")
+        << "Monster truck" << 0 << 0;
+    QTest::newRow("blanks around a number, indented")
+        << QByteArray("<varnprofile>\n  <name>Hand</name>\n  <byte18>\n 0 \n</byte18>\n</varnprofile>\n")
+        << "QVM" << 18 << 0;
+    QTest::newRow("other and empty elements passed over")
+        << QByteArray("<varnprofile><id>99</id><colour>red</colour><!--x--><byte10/><cartype></cartype>"
+                      "<name>Hand</name><byte11><!--nothing--></byte11></varnprofile>")
+        << "QVM" << 0 << 0;
+}
+
+void ProfileExchange::importReadsWiderForms()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, carType);
+    QFETCH(int, changedRegister);
+    QFETCH(int, value);
+
+    Workbench bench;
+    bench.car.setRegisters(someValues);
+    bench.car.carType = QStringLiteral("QVM");
+
+    QVERIFY(bench.import(file));
+    RegisterBlock expected = someValues;
+    if (changedRegister)
+        expected[changedRegister - 1] = std::uint8_t(value);
+    QCOMPARE(bench.car.registers(), expected);
+    QCOMPARE(bench.car.carType, carType);
+    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")), rowValues(carType, expected));
+    QCOMPARE(bench.profileImported.count(), 1);
+    QCOMPARE(bench.profileImported.first().first().toString(), QStringLiteral("Hand"));
+    QCOMPARE(bench.dialogs.questions, QStringList());
+}
+
+void ProfileExchange::rejectedFilesChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("not XML") << QByteArray("name=Hand\nbyte05=12\n");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not closed") << QByteArray("<varnprofile><name>Hand</name><byte05>12</byte05>");
+    QTest::newRow("elements crossed") << QByteArray("<varnprofile><name>Hand<byte05></name>12</byte05></varnprofile>");
+    for (const char *text : {"256", "-1", "+5", "abc", "1.5", "0x10", "1 2", "99999999999999999999"}) {
+        QTest::newRow(qPrintable(QStringLiteral("byte05 %1").arg(QLatin1String(text))))
+            << QByteArray("<varnprofile><name>Hand</name><cartype>bRiva</cartype><byte05>") + text
+                   + "</byte05></varnprofile>";
+    }
+    QTest::newRow("no name") << QByteArray("<varnprofile><cartype>bRiva</cartype><byte05>12</byte05></varnprofile>");
+    QTest::newRow("empty name") << QByteArray("<varnprofile><name/><byte05>12</byte05></varnprofile>");
+}
+
+void ProfileExchange::rejectedFilesChangeNothing()
+{
+    QFETCH(QByteArray, file);
+
+    Workbench bench;
+    bench.car.setRegisters(someValues);
+    QVERIFY(bench.car.createProfile(QStringLiteral("Hand")));
+    bench.car.carType = QStringLiteral("QVM");
+
+    QVERIFY(!bench.import(file));
+    QCOMPARE(bench.car.registers(), someValues);
+    QCOMPARE(bench.car.carType, QStringLiteral("QVM"));
+    QCOMPARE(bench.car.listProfiles(), QStringList{QStringLiteral("Hand")});
+    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")), rowValues(QStringLiteral("ZT-40"), someValues));
+    QCOMPARE(bench.dialogs.questions, QStringList());
+    QCOMPARE(bench.dialogs.messages, QStringList());
+    QCOMPARE(bench.valuesChanged.count(), 0);
+    QCOMPARE(bench.profileImported.count(), 0);
+}
+
+void ProfileExchange::cancelledImportChangesNothing()
+{
+    Workbench bench;
+    bench.dialogs.files << QString() << bench.folder.filePath(QStringLiteral("no such file.xml"));
+
+    QVERIFY(!bench.car.importProfile());
+    QVERIFY(!bench.car.importProfile());
+    QCOMPARE(bench.dialogs.fileDialogs.size(), 2);
+    QCOMPARE(bench.car.registers(), zt40Defaults);
+    QCOMPARE(bench.car.listProfiles(), QStringList());
+    QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
+}
+
+void ProfileExchange::importThatCannotBeStoredChangesNothing()
+{
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Hand")));
+    QSqlQuery trigger(bench.car.tbvarndb);
+    QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON carprofiles "
+                                        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    const QByteArray file("<varnprofile><name>Hand</name><byte05>12</byte05></varnprofile>");
+
+    bench.dialogs.answers << true << false;
+    QVERIFY(!bench.import(file));
+    QVERIFY(!bench.import(file));
+    QCOMPARE(bench.dialogs.questions, (QStringList{overwriteQuestion, overwriteQuestion}));
+    QCOMPARE(bench.dialogs.messages,
+             QStringList(2, QStringLiteral("Error creating profile, database or disk is full")));
+    QCOMPARE(bench.car.registers(), zt40Defaults);
+    QCOMPARE(sortedNames(bench.car), QStringList{QStringLiteral("Hand")});
+    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")), rowValues(QStringLiteral("ZT-40"), zt40Defaults));
+    QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(ProfileExchange)
+#include "test_profile_exchange.moc"
