@@ -26,6 +26,7 @@ private slots:
     void keyFilter();
     void typedTextKeepsAllowedKeysInTheirCase();
     void editingKeysWork();
+    void homeAndEndAreSwallowed();
     void returnEnterTabAndEscapeDoNothing();
     void pasteIsNotFiltered();
     void okIgnoresEmptyAndNone_data();
@@ -120,6 +121,7 @@ void CreateProfileKeys::keyFilter_data()
     QTest::newRow("accented letter") << QStringLiteral("\u00e9") << true;
     QTest::newRow("long s, folds onto s") << QStringLiteral("\u017f") << true;
     QTest::newRow("kelvin sign, folds onto k") << QStringLiteral("\u212a") << true;
+    QTest::newRow("a key that types nothing") << QString() << true;
 }
 
 void CreateProfileKeys::keyFilter()
@@ -153,6 +155,18 @@ void CreateProfileKeys::editingKeysWork()
     QCOMPARE(field->text(), QStringLiteral("ady"));
 }
 
+void CreateProfileKeys::homeAndEndAreSwallowed()
+{
+    QLineEdit *field = dialog->EditField_Name;
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral("y"));
+    QCOMPARE(field->text(), QStringLiteral("abcyx"));
+}
+
 void CreateProfileKeys::returnEnterTabAndEscapeDoNothing()
 {
     QSignalSpy okPressed(dialog->PushButton_OK, &QPushButton::clicked);
@@ -177,6 +191,8 @@ void CreateProfileKeys::pasteIsNotFiltered()
     QTest::sendKeyEvent(QTest::Click, dialog->EditField_Name, Qt::Key_V, QString(QChar(0x16)),
                         Qt::ControlModifier);
     QCOMPARE(dialog->EditField_Name->text(), QStringLiteral("it's/mine!"));
+    QTest::keyClick(dialog->EditField_Name, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(dialog->EditField_Name->text(), QStringLiteral("it's/mine!it's/mine!"));
 }
 
 void CreateProfileKeys::okIgnoresEmptyAndNone_data()

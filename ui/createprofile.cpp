@@ -25,16 +25,23 @@ constexpr EditingKey editingKeys[] = {
     {Qt::Key_Down, 31},     {Qt::Key_Left, 28},  {Qt::Key_Delete, 127},
 };
 
-// The key as the filter sees it; empty for keys that type nothing and for
-// shortcuts (Ctrl+V and the like), which are the field's own editing.
+// Shortcuts (Ctrl+V, Shift+Insert and the like) are the field's own editing,
+// not typed keys: they pass unfiltered.
+bool isShortcut(const QKeyEvent &event)
+{
+    return (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+           || event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Copy)
+           || event.matches(QKeySequence::Cut);
+}
+
+// The key as the filter sees it: the editing keys as their codes, any other
+// key as the text it types (empty for keys that type nothing).
 QString typedKey(const QKeyEvent &event)
 {
     for (const EditingKey &editing : editingKeys) {
         if (event.key() == editing.key)
             return QString(QChar(editing.code));
     }
-    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        return {};
     return event.text();
 }
 
@@ -92,8 +99,8 @@ void createProfile::Event_Open()
 bool createProfile::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EditField_Name && event->type() == QEvent::KeyPress) {
-        const QString key = typedKey(*static_cast<QKeyEvent *>(event));
-        return !key.isEmpty() && EditField_Name_KeyDown(key);
+        const auto &keyEvent = *static_cast<QKeyEvent *>(event);
+        return !isShortcut(keyEvent) && EditField_Name_KeyDown(typedKey(keyEvent));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -102,7 +109,8 @@ bool createProfile::EditField_Name_KeyDown(const QString &key)
 {
     // Letter case disregarded for A to Z only: a case-insensitive search
     // would also let in characters that fold onto them, such as the long s.
-    return !allowedText.contains(key) && !allowedText.toLower().contains(key);
+    // A key that types nothing (Home, a function key) is not among them either.
+    return key.isEmpty() || (!allowedText.contains(key) && !allowedText.toLower().contains(key));
 }
 
 void createProfile::PushButton_OK_Action()
