@@ -68,9 +68,9 @@ bool VarnSerialPort::open(OpenMode openMode)
     if (!QSerialPort::open(openMode))
         return false;
     // Devices without modem lines (a pseudo-terminal) refuse this; the port
-    // still works.
+    // still works. A device lost in this instant has closed it again.
     setDataTerminalReady(false);
-    return true;
+    return isOpen();
 }
 
 void VarnSerialPort::closeOnLostDevice(QSerialPort::SerialPortError error)

@@ -1,8 +1,47 @@
+// The register block, the car types and their defaults, and the checksum.
+#include "appfolder.h"
 #include "scripteddialogs.h"
 #include "varnserialport.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+
+namespace {
+
+const RegisterBlock zt40Row{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
+const RegisterBlock bRivaRow{213, 90, 255, 255, 10, 3, 1, 64, 188, 68, 136, 120, 3, 255, 255, 128, 128, 167};
+const RegisterBlock qvmRow{213, 90, 255, 255, 10, 3, 1, 120, 188, 68, 136, 120, 3, 255, 255, 255, 255, 221};
+
+QByteArray bytes(const RegisterBlock &block)
+{
+    return QByteArray(reinterpret_cast<const char *>(block.data()), qsizetype(block.size()));
+}
+
+// A car link in a folder of its own, seen through its event and messages.
+struct Car
+{
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<VarnSerialPort> port;
+    std::unique_ptr<QSignalSpy> valuesChanged;
+
+    Car()
+    {
+        AppFolder::setOverride(folder.path());
+        port = std::make_unique<VarnSerialPort>();
+        valuesChanged = std::make_unique<QSignalSpy>(port.get(), &VarnSerialPort::valuesChanged);
+        // Only what the registers' own operations show from here on.
+        dialogs.messages.clear();
+    }
+    ~Car() { AppFolder::setOverride(QString()); }
+
+    QByteArray block() const { return bytes(port->registers()); }
+};
+
+} // namespace
 
 class CarLinkRegisters : public QObject
 {
@@ -10,16 +49,139 @@ class CarLinkRegisters : public QObject
 
 private slots:
     void constructedWithZt40Defaults();
+    void setCarType_data();
+    void setCarType();
+    void setDefaultValues_data();
+    void setDefaultValues();
+    void calculateChecksum_data();
+    void calculateChecksum();
 };
 
 void CarLinkRegisters::constructedWithZt40Defaults()
 {
-    ScriptedDialogs dialogs;
-    VarnSerialPort car;
-    const RegisterBlock expected{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
-    QCOMPARE(car.registers(), expected);
-    QCOMPARE(car.carType, QStringLiteral("ZT-40"));
-    QCOMPARE(car.linkMode(), QStringLiteral("none"));
+    Car car;
+    QCOMPARE(car.port->registers(), zt40Row);
+    QCOMPARE(car.port->carType, QStringLiteral("ZT-40"));
+    QCOMPARE(car.port->linkMode(), QStringLiteral("none"));
+    QVERIFY(!car.port->isOpen());
+}
+
+void CarLinkRegisters::setCarType_data()
+{
+    QTest::addColumn<QString>("typeName");
+    // Registers 15 to 17 afterwards; empty: the name is no car type.
+    QTest::addColumn<QByteArray>("timingAndGains");
+    // The row a following setDefaultValues loads.
+    QTest::addColumn<QByteArray>("defaults");
+
+    QTest::newRow("ZT-40") << QStringLiteral("ZT-40") << QByteArray::fromHex("055A3C") << bytes(zt40Row);
+    QTest::newRow("zt-40") << QStringLiteral("zt-40") << QByteArray::fromHex("055A3C") << bytes(zt40Row);
+    QTest::newRow("bRiva") << QStringLiteral("bRiva") << QByteArray::fromHex("FF8080") << bytes(bRivaRow);
+    QTest::newRow("BRIVA") << QStringLiteral("BRIVA") << QByteArray::fromHex("FF8080") << bytes(bRivaRow);
+    QTest::newRow("qVm") << QStringLiteral("qVm") << QByteArray::fromHex("FFFFFF") << bytes(qvmRow);
+    QTest::newRow("empty") << QString() << QByteArray() << bytes(zt40Row);
+    QTest::newRow("Custom") << QStringLiteral("Custom") << QByteArray() << bytes(zt40Row);
+    QTest::newRow("ZT-4") << QStringLiteral("ZT-4") << QByteArray() << bytes(zt40Row);
+    QTest::newRow("QVM with a space") << QStringLiteral("QVM ") << QByteArray() << bytes(zt40Row);
+}
+
+void CarLinkRegisters::setCarType()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QByteArray, timingAndGains);
+    QFETCH(QByteArray, defaults);
+    Car car;
+    car.port->byte15 = 1;
+    car.port->byte16 = 2;
+    car.port->byte17 = 3;
+    const QByteArray before = car.block();
+    const bool known = !timingAndGains.isEmpty();
+
+    car.port->setCarType(typeName);
+
+    QByteArray expected = before;
+    if (known)
+        expected.replace(14, 3, timingAndGains);
+    // Register 18 keeps the old checksum until the next write.
+    QCOMPARE(car.block(), expected);
+    QCOMPARE(car.port->carType, known ? typeName : QStringLiteral("ZT-40"));
+    QCOMPARE(car.dialogs.messages,
+             known ? QStringList() : QStringList{QStringLiteral("Error setting Car Type")});
+    QCOMPARE(car.valuesChanged->count(), 1);
+
+    car.port->setDefaultValues();
+    QCOMPARE(car.block(), defaults);
+    QCOMPARE(car.valuesChanged->count(), 2);
+}
+
+void CarLinkRegisters::setDefaultValues_data()
+{
+    QTest::addColumn<QString>("carType");
+    // Empty: no car type, nothing changes.
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("ZT-40") << QStringLiteral("ZT-40") << bytes(zt40Row);
+    QTest::newRow("bRiva") << QStringLiteral("bRiva") << bytes(bRivaRow);
+    QTest::newRow("QVM") << QStringLiteral("QVM") << bytes(qvmRow);
+    QTest::newRow("Qvm") << QStringLiteral("Qvm") << bytes(qvmRow);
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("Custom") << QStringLiteral("Custom") << QByteArray();
+}
+
+void CarLinkRegisters::setDefaultValues()
+{
+    QFETCH(QString, carType);
+    QFETCH(QByteArray, expected);
+    Car car;
+    // As a loaded profile leaves them: any text, any values.
+    car.port->carType = carType;
+    for (int number = 1; number <= RegisterCount; ++number)
+        car.port->registerAt(number) = std::uint8_t(number);
+    const QByteArray before = car.block();
+    const bool known = !expected.isEmpty();
+
+    car.port->setDefaultValues();
+
+    QCOMPARE(car.block(), known ? expected : before);
+    QCOMPARE(car.port->carType, carType);
+    QCOMPARE(car.dialogs.messages,
+             known ? QStringList() : QStringList{QStringLiteral("Error invalid car type")});
+    QCOMPARE(car.valuesChanged->count(), known ? 1 : 0);
+}
+
+void CarLinkRegisters::calculateChecksum_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<int>("checksum");
+
+    const auto changed = [](RegisterBlock block, int number, std::uint8_t value) {
+        block[number - 1] = value;
+        return bytes(block);
+    };
+    QTest::newRow("ZT-40") << bytes(zt40Row) << 135;
+    QTest::newRow("gain 101") << changed(zt40Row, 3, 101) << 136;
+    QTest::newRow("first header") << changed(zt40Row, 1, 0) << 135;
+    QTest::newRow("second header") << changed(zt40Row, 2, 0) << 45;
+    QTest::newRow("old checksum") << changed(zt40Row, 18, 0) << 135;
+    QTest::newRow("bRiva") << bytes(bRivaRow) << 167;
+    QTest::newRow("QVM, 2269 wraps") << bytes(qvmRow) << 221;
+    QTest::newRow("all 255") << QByteArray(RegisterCount, char(255)) << 240;
+}
+
+void CarLinkRegisters::calculateChecksum()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(int, checksum);
+    Car car;
+    for (int number = 1; number <= RegisterCount; ++number)
+        car.port->registerAt(number) = std::uint8_t(block.at(number - 1));
+
+    car.port->calculateChecksum();
+
+    QByteArray expected = block;
+    expected[RegisterCount - 1] = char(checksum);
+    QCOMPARE(car.block(), expected);
+    QCOMPARE(car.valuesChanged->count(), 0);
 }
 
 QTEST_GUILESS_MAIN(CarLinkRegisters)

@@ -1,8 +1,11 @@
 #include "mainwindow.h"
 
-#include "varnserialport.h"
+#include "backdropwidget.h"
+#include "background.h"
+#include "mainmenubar.h"
 
-// Window class, layout and controls: filled in with the window.
+#include <QCloseEvent>
+#include <QLayout>
 
 QPointer<mainWindow> mainWindow::openWindow;
 
@@ -19,13 +22,34 @@ mainWindow::mainWindow()
     CreateControls();
     PopupMenu_Profile_Open();
     Event_Open();
+    show();
 }
 
-mainWindow::~mainWindow() = default;
-
-void mainWindow::Layout() {}
-
-void mainWindow::CreateControls()
+mainWindow::~mainWindow()
 {
-    VarnSerialPort1 = new VarnSerialPort(this);
+    // The menu bar is shared by every main window: it must outlive this one.
+    if (QWidget *bar = menuWidget())
+        bar->setParent(nullptr);
+}
+
+void mainWindow::Layout()
+{
+    setCentralWidget(new BackdropWidget(background(), this));
+    setMenuBar(mainMenuBar::instance());
+
+    setWindowTitle(QStringLiteral("Tobrin Varn"));
+    centralWidget()->setFixedSize(720, 428);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void mainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // The window counts as gone once closed, though Qt deletes it later.
+    if (event->isAccepted() && openWindow == this)
+        openWindow = nullptr;
 }

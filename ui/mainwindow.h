@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -146,6 +147,8 @@ private:
     // Building the window, in this order.
     void Layout();
     void CreateControls();
+
+    void closeEvent(QCloseEvent *event) override;
 
     void disableControls();
     void readPreferences();

@@ -1,10 +1,22 @@
 #include "serialportlist.h"
 
-// Filled in with the car buttons.
+#include <QSerialPortInfo>
+
+namespace {
+SerialPortLister installedLister;
+}
 
 QList<SerialPortEntry> listSerialPorts()
 {
-    return {};
+    if (installedLister)
+        return installedLister();
+    QList<SerialPortEntry> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        ports.append({info.portName(), info.systemLocation()});
+    return ports;
 }
 
-void setSerialPortLister(SerialPortLister) {}
+void setSerialPortLister(SerialPortLister lister)
+{
+    installedLister = std::move(lister);
+}

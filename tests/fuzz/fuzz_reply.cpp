@@ -2,6 +2,7 @@
 // the reply handling.
 #include "replyscan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 

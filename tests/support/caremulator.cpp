@@ -37,6 +37,8 @@ CarEmulator::CarEmulator()
 CarEmulator::~CarEmulator()
 {
     hangUp();
+    if (slaveKeptOpen >= 0)
+        ::close(slaveKeptOpen);
 }
 
 void CarEmulator::send(const QByteArray &bytes)
@@ -51,11 +53,12 @@ void CarEmulator::hangUp()
 {
     delete notifier;
     notifier = nullptr;
+    // The port's path goes away with the master. The slave stays held until
+    // the emulator goes, so no other pseudo-terminal (another test running
+    // in parallel) gets this number and path meanwhile.
     if (master >= 0)
         ::close(master);
-    if (slaveKeptOpen >= 0)
-        ::close(slaveKeptOpen);
-    master = slaveKeptOpen = -1;
+    master = -1;
 }
 
 QByteArray CarEmulator::replyFor(const QByteArray &registers3to17)

@@ -25,7 +25,8 @@ public:
     void setReply(const QByteArray &reply) { replyBlock = reply; }
     // Bytes to the program, as one write (one chunk).
     void send(const QByteArray &bytes);
-    // The adapter is pulled out.
+    // The adapter is pulled out: the port reports the lost device and its
+    // path no longer opens.
     void hangUp();
 
     int readRequests() const { return requestCount; }

@@ -1,0 +1,116 @@
+#include "caremulator.h"
+#include "startupfixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+class Preferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reading_data();
+    void reading();
+    void roundTrip_data();
+    void roundTrip();
+    void unwritableFolderWritesNothing();
+};
+
+void Preferences::reading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("comPort");
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QTest::newRow("as written") << PreferencesFile::expectedFor("COM3") << "COM3";
+    QTest::newRow("two comPort children, last wins")
+        << declaration + "<varnpref><comPort>COM3</comPort><comPort>COM4</comPort></varnpref>" << "COM4";
+    QTest::newRow("capitals") << declaration + "<VARNPREF><COMPORT>COM3</COMPORT></VARNPREF>" << "COM3";
+    QTest::newRow("another root") << declaration + "<settings><comPort>COM3</comPort></settings>" << "COM3";
+    QTest::newRow("other children passed over")
+        << declaration + "<varnpref><speed>9600</speed><comPort>COM3</comPort><x>COM9</x></varnpref>"
+        << "COM3";
+    QTest::newRow("only direct children")
+        << declaration + "<varnpref><inner><comPort>COM3</comPort></inner></varnpref>" << "";
+    QTest::newRow("text untrimmed, escapes resolved")
+        << declaration + "<varnpref><comPort> a&amp;b </comPort></varnpref>" << " a&b ";
+    QTest::newRow("single quotes, white space between elements")
+        << QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n<varnpref>\n  <comPort>COM3</comPort>\n</varnpref>\n")
+        << "COM3";
+    QTest::newRow("root without children") << declaration + "<varnpref/>" << "";
+    QTest::newRow("empty comPort") << declaration + "<varnpref><comPort/></varnpref>" << "";
+    QTest::newRow("empty comPort after a name")
+        << declaration + "<varnpref><comPort>COM3</comPort><comPort></comPort></varnpref>" << "COM3";
+    QTest::newRow("comPort holding no text")
+        << declaration + "<varnpref><comPort><name>COM3</name></comPort></varnpref>" << "";
+    QTest::newRow("not well-formed") << declaration + "<varnpref><comPort>COM3</varnpref>" << "";
+    QTest::newRow("not XML") << QByteArray("COM3") << "";
+}
+
+void Preferences::reading()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, comPort);
+    WindowFixture fixture;
+    ListedPorts ports({});
+    PreferencesFile preferences(fixture);
+    preferences.write(file);
+
+    mainWindow &window = *fixture.window();
+
+    QCOMPARE(window.comPort, comPort);
+    QCOMPARE(preferences.bytes(), file);
+}
+
+void Preferences::roundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << "ttyVarn0" << QByteArray("ttyVarn0");
+    QTest::newRow("markup characters") << "a<b>&\"c'" << QByteArray("a&lt;b>&amp;\"c'");
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("ttyÄö") << QByteArray("ttyÄö");
+}
+
+void Preferences::roundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, written);
+    WindowFixture fixture;
+    CarEmulator car;
+    ListedPorts ports({{name, car.portPath()}});
+    PreferencesFile preferences(fixture);
+
+    fixture.window()->PopupMenu_SerialPort->setCurrentIndex(0);
+    QCOMPARE(preferences.bytes(), PreferencesFile::expectedFor(written));
+
+    fixture.closeWindow();
+    mainWindow &next = *fixture.window();
+    QCOMPARE(next.comPort, name);
+    QCOMPARE(next.PopupMenu_SerialPort->currentIndex(), 0);
+    QVERIFY(next.PushButton_Write->isEnabled());
+    QCOMPARE(preferences.bytes(), PreferencesFile::expectedFor(written));
+}
+
+void Preferences::unwritableFolderWritesNothing()
+{
+    WindowFixture fixture;
+    CarEmulator car;
+    ListedPorts ports({{"ttyVarn0", car.portPath()}});
+    mainWindow &window = *fixture.window();
+    const QStringList messagesBefore = fixture.dialogs.messages;
+    const QString missingFolder = fixture.folder.filePath(QStringLiteral("missing"));
+    AppFolder::setOverride(missingFolder);
+
+    window.PopupMenu_SerialPort->setCurrentIndex(0);
+
+    QCOMPARE(fixture.dialogs.messages, messagesBefore);
+    QVERIFY(!QDir(missingFolder).exists());
+    QVERIFY(!PreferencesFile(fixture).exists());
+    // The port choice itself went through.
+    QCOMPARE(window.comPort, QStringLiteral("ttyVarn0"));
+    QVERIFY(window.PushButton_Read->isEnabled());
+}
+
+QTEST_MAIN(Preferences)
+#include "test_preferences.moc"

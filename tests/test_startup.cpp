@@ -1,0 +1,341 @@
+#include "caremulator.h"
+#include "buildversion.h"
+#include "cartypes.h"
+#include "startupfixture.h"
+#include "varnserialport.h"
+#include "versiontext.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+const QString portError = QStringLiteral("Error opening defined com port");
+
+// Registers 3 to 17 of a car whose every setting differs from the defaults
+// and lies in its control's range.
+const QByteArray carRegisters("\x32\x14\x07\x03\x02\x78\x0B\x16\x94\x6C\x04\x21\x0A\x96\xC8", 15);
+
+QByteArray withRegister(QByteArray registers3to17, int number, quint8 value)
+{
+    registers3to17[number - 3] = char(value);
+    return registers3to17;
+}
+
+QByteArray blockOf(const RegisterBlock &block)
+{
+    return QByteArray(reinterpret_cast<const char *>(block.data()), int(block.size()));
+}
+
+// What the start-up and the port choice showed; the profile store reports on
+// its database in tests of its own.
+QStringList shown(const ScriptedDialogs &dialogs)
+{
+    QStringList messages = dialogs.messages;
+    messages.removeAll(QStringLiteral("Database connection failed"));
+    return messages;
+}
+
+bool readWriteEnabled(const mainWindow &window)
+{
+    return window.PushButton_Read->isEnabled() && window.PushButton_Write->isEnabled();
+}
+
+bool readWriteDisabled(const mainWindow &window)
+{
+    return !window.PushButton_Read->isEnabled() && !window.PushButton_Write->isEnabled();
+}
+
+} // namespace
+
+class StartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rememberedPortOpens_data();
+    void rememberedPortOpens();
+    void noPortChosen_data();
+    void noPortChosen();
+    void readShowsTheCarOnBothPages();
+    void writeSendsTheEditedBlock();
+    void defaultThenWriteSendsTheCarTypeDefaults_data();
+    void defaultThenWriteSendsTheCarTypeDefaults();
+    void portThatCannotOpen();
+    void rememberedPortThatCannotOpen();
+    void hangUpDuringReadLeavesAWorkingWindow();
+    void twoRowsWithOneNameUseTheFirst();
+    void rowKeepsTheListedPortWhenPortsChange();
+};
+
+void StartUp::rememberedPortOpens_data()
+{
+    QTest::addColumn<QByteArray>("remembered");
+    QTest::newRow("same letter case") << QByteArray("ttyVarn0");
+    QTest::newRow("other letter case") << QByteArray("TTYvarn0");
+}
+
+void StartUp::rememberedPortOpens()
+{
+    QFETCH(QByteArray, remembered);
+    WindowFixture fixture;
+    CarEmulator car;
+    ListedPorts ports({deadPort("ttyS0"), {"ttyVarn0", car.portPath()}});
+    PreferencesFile preferences(fixture);
+    preferences.write(PreferencesFile::expectedFor(remembered));
+
+    mainWindow &window = *fixture.window();
+
+    QCOMPARE(window.StaticText_Version->text(), versionText(NonReleaseVersion));
+    QCOMPARE(window.PopupMenu_SerialPort->currentIndex(), 1);
+    QCOMPARE(window.comPort, QStringLiteral("ttyVarn0"));
+    QCOMPARE(preferences.bytes(), PreferencesFile::expectedFor("ttyVarn0"));
+    QVERIFY(window.VarnSerialPort1->isOpen());
+    QVERIFY(readWriteEnabled(window));
+    QCOMPARE(shown(fixture.dialogs), QStringList());
+}
+
+void StartUp::noPortChosen_data()
+{
+    QTest::addColumn<QByteArray>("fileBefore");
+    QTest::addColumn<QString>("remembered");
+    QTest::newRow("no preferences file") << QByteArray() << QString();
+    QTest::newRow("remembered port not listed")
+        << QByteArray("<?xml version='1.0'?>\n<varnpref>\n  <comPort>ttyGone</comPort>\n</varnpref>\n")
+        << QStringLiteral("ttyGone");
+}
+
+void StartUp::noPortChosen()
+{
+    QFETCH(QByteArray, fileBefore);
+    QFETCH(QString, remembered);
+    WindowFixture fixture;
+    CarEmulator car;
+    ListedPorts ports({{"ttyVarn0", car.portPath()}});
+    PreferencesFile preferences(fixture);
+    if (!fileBefore.isEmpty())
+        preferences.write(fileBefore);
+
+    mainWindow &window = *fixture.window();
+
+    QCOMPARE(window.PopupMenu_SerialPort->count(), 1);
+    QCOMPARE(window.PopupMenu_SerialPort->itemText(0), QStringLiteral("ttyVarn0"));
+    QCOMPARE(window.PopupMenu_SerialPort->currentIndex(), -1);
+    QCOMPARE(window.comPort, remembered);
+    QVERIFY(!window.VarnSerialPort1->isOpen());
+    QVERIFY(readWriteDisabled(window));
+    QCOMPARE(shown(fixture.dialogs), QStringList());
+    QCOMPARE(preferences.exists(), !fileBefore.isEmpty());
+    QCOMPARE(preferences.bytes(), fileBefore);
+    // The start-up car type and its defaults are in place all the same.
+    QCOMPARE(window.VarnSerialPort1->carType, QStringLiteral("ZT-40"));
+    QCOMPARE(window.VarnSerialPort1->registers(), findCarType("ZT-40")->defaults);
+    QVERIFY(window.PopupMenu_BackTiming->isEnabled());
+}
+
+void StartUp::readShowsTheCarOnBothPages()
+{
+    WindowFixture fixture;
+    CarEmulator car;
+    car.setReply(CarEmulator::replyFor(carRegisters));
+    ListedPorts ports({{"ttyVarn0", car.portPath()}});
+    PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
+    mainWindow &window = *fixture.window();
+
+    window.PushButton_Read->click();
+
+    QTRY_COMPARE(window.EditField_Byte3->text(), QStringLiteral("50"));
+    QLineEdit *const rawFields[] = {
+        window.EditField_Byte3,  window.EditField_Byte4,  window.EditField_Byte5,
+        window.EditField_Byte6,  window.EditField_Byte7,  window.EditField_Byte8,
+        window.EditField_Byte9,  window.EditField_Byte10, window.EditField_Byte11,
+        window.EditField_Byte12, window.EditField_Byte13, window.EditField_Byte14,
+        window.EditField_Byte15, window.EditField_Byte16, window.EditField_Byte17,
+    };
+    for (int i = 0; i < carRegisters.size(); ++i)
+        QCOMPARE(rawFields[i]->text(), QString::number(quint8(carRegisters[i])));
+
+    const struct
+    {
+        QComboBox *popup;
+        int row;
+    } popups[] = {
+        {window.PopupMenu_Gain, 0},    {window.PopupMenu_Speed, 1},
+        {window.PopupMenu_DBand, 2},   {window.PopupMenu_Dump, 1},
+        {window.PopupMenu_DFreq, 1},   {window.PopupMenu_Nuetral, 2},
+        {window.PopupMenu_VerticalInteria, 3}, {window.PopupMenu_BackTiming, 2},
+    };
+    for (const auto &shown : popups)
+        QCOMPARE(shown.popup->currentIndex(), shown.row);
+    QCOMPARE(window.Slider_Punch->value(), 7);
+    QCOMPARE(window.EditField_Punch->text(), QStringLiteral("7"));
+    QCOMPARE(window.Slider_STGain->value(), 150);
+    QCOMPARE(window.EditField_STGain->text(), QStringLiteral("150"));
+    QCOMPARE(window.Slider_THGain->value(), 200);
+    QCOMPARE(window.EditField_THGain->text(), QStringLiteral("200"));
+    QCOMPARE(shown(fixture.dialogs), QStringList());
+}
+
+void StartUp::writeSendsTheEditedBlock()
+{
+    WindowFixture fixture;
+    CarEmulator car;
+    car.setReply(CarEmulator::replyFor(carRegisters));
+    ListedPorts ports({{"ttyVarn0", car.portPath()}});
+    PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
+    mainWindow &window = *fixture.window();
+    window.PushButton_Read->click();
+    QTRY_COMPARE(window.EditField_Byte3->text(), QStringLiteral("50"));
+
+    window.PopupMenu_Gain->setCurrentIndex(window.PopupMenu_Gain->findText("Strong"));
+    window.PushButton_Write->click();
+
+    QTRY_COMPARE(car.writtenBlocks().size(), 1);
+    // The block as the car sends it back: D5 5A, registers 3 to 17, checksum.
+    QCOMPARE(car.writtenBlocks().first(), CarEmulator::replyFor(withRegister(carRegisters, 3, 255)));
+}
+
+void StartUp::defaultThenWriteSendsTheCarTypeDefaults_data()
+{
+    QTest::addColumn<QString>("carType");
+    QTest::addColumn<QByteArray>("block");
+    QTest::newRow("ZT-40") << QStringLiteral("ZT-40")
+                           << QByteArray::fromHex("D55A64FF020201FFBC448878FF2C055A3C87");
+    QTest::newRow("bRiva") << QStringLiteral("bRiva")
+                           << QByteArray::fromHex("D55AFFFF0A030140BC44887803FFFF8080A7");
+}
+
+void StartUp::defaultThenWriteSendsTheCarTypeDefaults()
+{
+    QFETCH(QString, carType);
+    QFETCH(QByteArray, block);
+    WindowFixture fixture;
+    CarEmulator car;
+    car.setReply(CarEmulator::replyFor(carRegisters));
+    ListedPorts ports({{"ttyVarn0", car.portPath()}});
+    PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
+    mainWindow &window = *fixture.window();
+    window.PopupMenu_CarType->setCurrentIndex(window.PopupMenu_CarType->findText(carType));
+    window.PushButton_Read->click();
+    QTRY_COMPARE(window.EditField_Byte3->text(), QStringLiteral("50"));
+    const int carTypeRow = window.PopupMenu_CarType->currentIndex();
+
+    window.PushButton_Default->click();
+
+    // Both pages show the defaults at once; nothing went to the car.
+    QCOMPARE(blockOf(window.VarnSerialPort1->registers()), block);
+    QCOMPARE(window.EditField_Byte3->text(), QString::number(quint8(block[2])));
+    QCOMPARE(window.Slider_Punch->value(), int(block[4]));
+    QCOMPARE(window.PopupMenu_CarType->currentIndex(), carTypeRow);
+    QCOMPARE(car.writtenBlocks().size(), 0);
+
+    window.PushButton_Write->click();
+    QTRY_COMPARE(car.writtenBlocks().size(), 1);
+    QCOMPARE(car.writtenBlocks().first(), block);
+}
+
+void StartUp::portThatCannotOpen()
+{
+    WindowFixture fixture;
+    CarEmulator car;
+    ListedPorts ports({{"ttyVarn0", car.portPath()}, deadPort("ttyDead")});
+    PreferencesFile preferences(fixture);
+    mainWindow &window = *fixture.window();
+    window.PopupMenu_SerialPort->setCurrentIndex(0);
+    QVERIFY(readWriteEnabled(window));
+
+    window.PopupMenu_SerialPort->setCurrentIndex(1);
+
+    QCOMPARE(shown(fixture.dialogs), QStringList{portError});
+    QVERIFY(readWriteDisabled(window));
+    QVERIFY(!window.VarnSerialPort1->isOpen());
+    // Remembered all the same.
+    QCOMPARE(window.comPort, QStringLiteral("ttyDead"));
+    QCOMPARE(preferences.bytes(), PreferencesFile::expectedFor("ttyDead"));
+}
+
+void StartUp::rememberedPortThatCannotOpen()
+{
+    WindowFixture fixture;
+    ListedPorts ports({deadPort("ttyDead")});
+    PreferencesFile preferences(fixture);
+    preferences.write(PreferencesFile::expectedFor("TTYDEAD"));
+
+    mainWindow &window = *fixture.window();
+
+    // Once from the port choice, once from the start-up's own opening.
+    QCOMPARE(shown(fixture.dialogs), (QStringList{portError, portError}));
+    QVERIFY(readWriteDisabled(window));
+    QCOMPARE(window.PopupMenu_SerialPort->currentIndex(), 0);
+    QCOMPARE(preferences.bytes(), PreferencesFile::expectedFor("ttyDead"));
+}
+
+void StartUp::hangUpDuringReadLeavesAWorkingWindow()
+{
+    WindowFixture fixture;
+    CarEmulator lost;
+    CarEmulator other;
+    other.setReply(CarEmulator::replyFor(carRegisters));
+    ListedPorts ports({{"ttyVarn0", lost.portPath()}, {"ttyVarn1", other.portPath()}});
+    PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
+    mainWindow &window = *fixture.window();
+    const RegisterBlock before = window.VarnSerialPort1->registers();
+
+    window.PushButton_Read->click();
+    QTRY_COMPARE(lost.readRequests(), 1);
+    lost.send(CarEmulator::replyFor(carRegisters).left(5));
+    lost.hangUp();
+
+    QTRY_VERIFY(!window.VarnSerialPort1->isOpen());
+    QCOMPARE(window.VarnSerialPort1->registers(), before);
+    QCOMPARE(shown(fixture.dialogs), QStringList());
+
+    // The vanished port cannot be read; another one can.
+    window.PushButton_Read->click();
+    QCOMPARE(shown(fixture.dialogs), QStringList{portError});
+    window.PopupMenu_SerialPort->setCurrentIndex(1);
+    QVERIFY(readWriteEnabled(window));
+    window.PushButton_Read->click();
+    QTRY_COMPARE(window.EditField_Byte3->text(), QStringLiteral("50"));
+    QCOMPARE(shown(fixture.dialogs), QStringList{portError});
+}
+
+void StartUp::twoRowsWithOneNameUseTheFirst()
+{
+    WindowFixture fixture;
+    CarEmulator first;
+    CarEmulator second;
+    ListedPorts ports({{"ttyVarn0", first.portPath()}, {"ttyVarn0", second.portPath()}});
+    PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
+    mainWindow &window = *fixture.window();
+    QCOMPARE(window.PopupMenu_SerialPort->currentIndex(), 0);
+
+    window.PopupMenu_SerialPort->setCurrentIndex(1);
+    window.PushButton_Write->click();
+
+    QTRY_COMPARE(first.writtenBlocks().size(), 1);
+    QCOMPARE(second.received(), QByteArray());
+}
+
+void StartUp::rowKeepsTheListedPortWhenPortsChange()
+{
+    WindowFixture fixture;
+    CarEmulator listed;
+    CarEmulator pluggedInLater;
+    ListedPorts ports({{"ttyVarn0", listed.portPath()}});
+    mainWindow &window = *fixture.window();
+    setSerialPortLister([&] { return QList<SerialPortEntry>{{"ttyVarn0", pluggedInLater.portPath()}}; });
+
+    window.PopupMenu_SerialPort->setCurrentIndex(0);
+    window.PushButton_Write->click();
+
+    QTRY_COMPARE(listed.writtenBlocks().size(), 1);
+    QCOMPARE(pluggedInLater.received(), QByteArray());
+}
+
+QTEST_MAIN(StartUp)
+#include "test_startup.moc"
