@@ -22,7 +22,6 @@ mainWindow::mainWindow()
     CreateControls();
     PopupMenu_Profile_Open();
     Event_Open();
-    show();
 }
 
 mainWindow::~mainWindow()
@@ -44,6 +43,8 @@ void mainWindow::Layout()
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Visible from here on, so messages shown while it is built stand over it.
+    show();
 }
 
 void mainWindow::closeEvent(QCloseEvent *event)
