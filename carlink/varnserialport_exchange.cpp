@@ -3,15 +3,20 @@
 #include "profilefile.h"
 #include "userdialogs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 
+// A dialog started in a folder that does not exist opens somewhere unrelated:
+// without a documents folder, the dialogs start at home.
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo::exists(documents) ? documents : QDir::homePath();
 }
 
 // The suggested file name must not point into another folder.

@@ -2,12 +2,14 @@
 #include "tempappfolder.h"
 #include "varnserialport.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -106,6 +108,8 @@ class ProfileExchange : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void dialogsStartInDocumentsOrHome();
     void exportWritesStoredRow_data();
     void exportWritesStoredRow();
     void exportRefusals_data();
@@ -118,7 +122,40 @@ private slots:
     void rejectedFilesChangeNothing();
     void cancelledImportChangesNothing();
     void importThatCannotBeStoredChangesNothing();
+
+private:
+    QTemporaryDir home;
 };
+
+// A home of the test's own, with a documents folder.
+void ProfileExchange::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    QCOMPARE(documentsFolder(), home.filePath(QStringLiteral("Documents")));
+}
+
+void ProfileExchange::dialogsStartInDocumentsOrHome()
+{
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const auto dialogFolders = [&bench] {
+        bench.dialogs.fileDialogs.clear();
+        bench.car.exportProfile(QStringLiteral("Street"));
+        bench.car.importProfile();
+        QStringList folders;
+        for (const ScriptedDialogs::FileDialog &dialog : bench.dialogs.fileDialogs)
+            folders << dialog.folder;
+        return folders;
+    };
+
+    QCOMPARE(dialogFolders(), QStringList(2, documentsFolder()));
+    QVERIFY(QDir(documentsFolder()).removeRecursively());
+    QCOMPARE(dialogFolders(), QStringList(2, home.path()));
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+}
 
 void ProfileExchange::exportWritesStoredRow_data()
 {
