@@ -1,3 +1,4 @@
+#include "createprofile.h"
 #include "mainmenubar.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
@@ -63,6 +64,7 @@ private slots:
     void menusHoldTheirItems_data();
     void menusHoldTheirItems();
     void editItemsActOnTheFocusedField();
+    void quitEndsTheEventLoopWithoutQuestion_data();
     void quitEndsTheEventLoopWithoutQuestion();
 };
 
@@ -201,21 +203,43 @@ void WindowFrame::editItemsActOnTheFocusedField()
     QCOMPARE(field->text(), QStringLiteral("12"));
 }
 
+void WindowFrame::quitEndsTheEventLoopWithoutQuestion_data()
+{
+    QTest::addColumn<bool>("fromCreateDialog");
+    QTest::newRow("main window") << false;
+    QTest::newRow("create-profile dialog, which has no menu bar") << true;
+}
+
 void WindowFrame::quitEndsTheEventLoopWithoutQuestion()
 {
+    QFETCH(bool, fromCreateDialog);
     WindowFixture fixture;
     QPointer<mainWindow> window = fixture.window();
-    window->PushButton_Default->setFocus();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focused = window->PushButton_Default;
+    if (fromCreateDialog) {
+        window->PushButton_Create->click();
+        const auto dialogs = QApplication::topLevelWidgets();
+        const auto dialog = std::find_if(dialogs.begin(), dialogs.end(), [](QWidget *widget) {
+            return qobject_cast<createProfile *>(widget) != nullptr;
+        });
+        QVERIFY(dialog != dialogs.end());
+        focused = static_cast<createProfile *>(*dialog)->EditField_Name;
+    }
+    focused->setFocus();
+    QApplication::setActiveWindow(focused->window());
+    QVERIFY(QTest::qWaitForWindowActive(focused->window()));
 
     QSignalSpy quit(item("FileQuit"), &QAction::triggered);
-    QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+    QTimer::singleShot(0, focused, [focused] { QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier); });
     QTimer::singleShot(10000, qApp, &QCoreApplication::quit); // only if the shortcut failed
     QCOMPARE(qApp->exec(), 0);
     QCOMPARE(quit.count(), 1);
     QVERIFY(!window); // closed and released on the way out
     QVERIFY(fixture.dialogs.questions.isEmpty());
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<createProfile *>(widget))
+            delete widget;
+    }
 }
 
 QTEST_MAIN(WindowFrame)

@@ -85,6 +85,8 @@ void mainMenuBar::FileMenu()
     quit->setObjectName(QStringLiteral("FileQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
+    // The bar stands in the main window only; Quit works from every window.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
 }
 
