@@ -10,8 +10,6 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
 // Over the selection, in one change of the text.
@@ -28,14 +26,11 @@ QLineEdit *rawField(mainWindow *window, int registerNumber)
 
 } // namespace
 
-class AdvancedPage : public QObject
+class AdvancedPage : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void rawFieldRule_data();
     void rawFieldRule();
     void everyKeyStoresAtOnce();
@@ -45,22 +40,8 @@ private slots:
     void switchGoesByPageNotCaption();
 
 private:
-    static mainWindow *window() { return WindowFixture::window(); }
-    std::uint8_t &reg(int number) { return window()->VarnSerialPort1->registerAt(number); }
     void showAdvancedPage();
-
-    std::unique_ptr<WindowFixture> fixture;
 };
-
-void AdvancedPage::init()
-{
-    fixture = std::make_unique<WindowFixture>();
-}
-
-void AdvancedPage::cleanup()
-{
-    fixture.reset();
-}
 
 void AdvancedPage::showAdvancedPage()
 {

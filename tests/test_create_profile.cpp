@@ -11,16 +11,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <memory>
-
 // The create-profile dialog storing profiles through a real main window over
 // a profile database in a temporary folder.
-class CreateProfileDialog : public QObject
+class CreateProfileDialog : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void createButtonOpensAnotherDialogEachTime();
@@ -36,16 +33,7 @@ private:
     static createProfile *openDialog();
     static void confirm(createProfile *dialog, const QString &name);
     static QStringList rows();
-
-    std::unique_ptr<WindowFixture> fixture;
-    ScriptedDialogs *dialogs = nullptr;
 };
-
-void CreateProfileDialog::init()
-{
-    fixture = std::make_unique<WindowFixture>();
-    dialogs = &fixture->dialogs;
-}
 
 void CreateProfileDialog::cleanup()
 {
@@ -53,7 +41,7 @@ void CreateProfileDialog::cleanup()
         if (qobject_cast<createProfile *>(window))
             delete window;
     }
-    fixture.reset();
+    WindowTestCase::cleanup();
 }
 
 createProfile *CreateProfileDialog::openDialog()

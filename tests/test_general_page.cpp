@@ -15,7 +15,6 @@
 #include <QTest>
 
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -67,14 +66,11 @@ const QList<QPair<int, int>> otherRegisters{{1, 213}, {2, 90}, {3, 99}, {4, 20},
 
 } // namespace
 
-class GeneralPage : public QObject
+class GeneralPage : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void pickAndRedrawUseOneTable_data();
     void pickAndRedrawUseOneTable();
     void customAndNoSelectionStoreNothing();
@@ -93,23 +89,9 @@ private slots:
     void disabledControlsFollowRegisters();
 
 private:
-    std::uint8_t &reg(int number) { return window()->VarnSerialPort1->registerAt(number); }
-    static mainWindow *window() { return WindowFixture::window(); }
     // The general page redrawn the user's way: to the advanced page and back.
     void redrawGeneralPage();
-
-    std::unique_ptr<WindowFixture> fixture;
 };
-
-void GeneralPage::init()
-{
-    fixture = std::make_unique<WindowFixture>();
-}
-
-void GeneralPage::cleanup()
-{
-    fixture.reset();
-}
 
 void GeneralPage::redrawGeneralPage()
 {

@@ -11,18 +11,13 @@
 #include <QSlider>
 #include <QTest>
 
-#include <memory>
-
 // The profile pop-up and the Save, Delete, Import and Export buttons of a
 // real main window over a profile database in a temporary folder.
-class ProfileControls : public QObject
+class ProfileControls : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void emptyDatabaseListsNothing();
     void startUpListsTheStoredNamesWithoutLoadingOne();
     void choosingARowLoadsItsProfile();
@@ -39,25 +34,10 @@ private:
     // Stores each name with the first car type's defaults and register 9
     // set to 10, 20, 30, ... in turn, before the window is built.
     void storeProfiles(const QStringList &names);
-    mainWindow *window();
     QString writeFile(const QString &name, const QByteArray &content);
     QStringList rows() const;
     void verifyProfileButtons(bool enabled);
-
-    std::unique_ptr<WindowFixture> fixture;
-    ScriptedDialogs *dialogs = nullptr;
 };
-
-void ProfileControls::init()
-{
-    fixture = std::make_unique<WindowFixture>();
-    dialogs = &fixture->dialogs;
-}
-
-void ProfileControls::cleanup()
-{
-    fixture.reset();
-}
 
 void ProfileControls::storeProfiles(const QStringList &names)
 {
@@ -66,11 +46,6 @@ void ProfileControls::storeProfiles(const QStringList &names)
         car.byte09 = static_cast<std::uint8_t>(10 * (i + 1));
         QVERIFY(car.createProfile(names.at(i)));
     }
-}
-
-mainWindow *ProfileControls::window()
-{
-    return mainWindow::instance();
 }
 
 QString ProfileControls::writeFile(const QString &name, const QByteArray &content)

@@ -3,11 +3,16 @@
 #include "appfolder.h"
 #include "mainwindow.h"
 #include "scripteddialogs.h"
+#include "varnserialport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QObject>
 #include <QTemporaryDir>
+
+#include <cstdint>
+#include <memory>
 
 // A main window on an empty temporary application folder, with scripted
 // dialogs. Whatever window is open when the fixture ends is closed and deleted.
@@ -39,4 +44,27 @@ struct WindowFixture
     }
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+// Base of a test class whose every test function starts on a fresh
+// WindowFixture: init() builds it and cleanup() ends it.
+class WindowTestCase : public QObject
+{
+    Q_OBJECT
+
+protected slots:
+    void init()
+    {
+        fixture = std::make_unique<WindowFixture>();
+        dialogs = &fixture->dialogs;
+    }
+
+    void cleanup() { fixture.reset(); }
+
+protected:
+    static mainWindow *window() { return WindowFixture::window(); }
+    static std::uint8_t &reg(int number) { return window()->VarnSerialPort1->registerAt(number); }
+
+    std::unique_ptr<WindowFixture> fixture;
+    ScriptedDialogs *dialogs = nullptr;
 };
