@@ -50,6 +50,22 @@ bool readWriteDisabled(const mainWindow &window)
     return !window.PushButton_Read->isEnabled() && !window.PushButton_Write->isEnabled();
 }
 
+// What is there before the window is built: the only listed port, remembered,
+// with a car at its end that answers a read with carRegisters.
+struct RememberedCar
+{
+    WindowFixture fixture;
+    CarEmulator car;
+    ListedPorts ports;
+
+    RememberedCar()
+        : ports({{"ttyVarn0", car.portPath()}})
+    {
+        car.setReply(CarEmulator::replyFor(carRegisters));
+        PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
+    }
+};
+
 } // namespace
 
 class StartUp : public QObject
@@ -139,12 +155,8 @@ void StartUp::noPortChosen()
 
 void StartUp::readShowsTheCarOnBothPages()
 {
-    WindowFixture fixture;
-    CarEmulator car;
-    car.setReply(CarEmulator::replyFor(carRegisters));
-    ListedPorts ports({{"ttyVarn0", car.portPath()}});
-    PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
-    mainWindow &window = *fixture.window();
+    RememberedCar setup;
+    mainWindow &window = *setup.fixture.window();
 
     window.PushButton_Read->click();
 
@@ -177,26 +189,22 @@ void StartUp::readShowsTheCarOnBothPages()
     QCOMPARE(window.EditField_STGain->text(), QStringLiteral("150"));
     QCOMPARE(window.Slider_THGain->value(), 200);
     QCOMPARE(window.EditField_THGain->text(), QStringLiteral("200"));
-    QCOMPARE(shown(fixture.dialogs), QStringList());
+    QCOMPARE(shown(setup.fixture.dialogs), QStringList());
 }
 
 void StartUp::writeSendsTheEditedBlock()
 {
-    WindowFixture fixture;
-    CarEmulator car;
-    car.setReply(CarEmulator::replyFor(carRegisters));
-    ListedPorts ports({{"ttyVarn0", car.portPath()}});
-    PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
-    mainWindow &window = *fixture.window();
+    RememberedCar setup;
+    mainWindow &window = *setup.fixture.window();
     window.PushButton_Read->click();
     QTRY_COMPARE(window.EditField_Byte3->text(), QStringLiteral("50"));
 
     window.PopupMenu_Gain->setCurrentIndex(window.PopupMenu_Gain->findText("Strong"));
     window.PushButton_Write->click();
 
-    QTRY_COMPARE(car.writtenBlocks().size(), 1);
+    QTRY_COMPARE(setup.car.writtenBlocks().size(), 1);
     // The block as the car sends it back: D5 5A, registers 3 to 17, checksum.
-    QCOMPARE(car.writtenBlocks().first(), CarEmulator::replyFor(withRegister(carRegisters, 3, 255)));
+    QCOMPARE(setup.car.writtenBlocks().first(), CarEmulator::replyFor(withRegister(carRegisters, 3, 255)));
 }
 
 void StartUp::defaultThenWriteSendsTheCarTypeDefaults_data()
@@ -213,12 +221,8 @@ void StartUp::defaultThenWriteSendsTheCarTypeDefaults()
 {
     QFETCH(QString, carType);
     QFETCH(QByteArray, block);
-    WindowFixture fixture;
-    CarEmulator car;
-    car.setReply(CarEmulator::replyFor(carRegisters));
-    ListedPorts ports({{"ttyVarn0", car.portPath()}});
-    PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
-    mainWindow &window = *fixture.window();
+    RememberedCar setup;
+    mainWindow &window = *setup.fixture.window();
     window.PopupMenu_CarType->setCurrentIndex(window.PopupMenu_CarType->findText(carType));
     window.PushButton_Read->click();
     QTRY_COMPARE(window.EditField_Byte3->text(), QStringLiteral("50"));
@@ -231,11 +235,11 @@ void StartUp::defaultThenWriteSendsTheCarTypeDefaults()
     QCOMPARE(window.EditField_Byte3->text(), QString::number(quint8(block[2])));
     QCOMPARE(window.Slider_Punch->value(), int(block[4]));
     QCOMPARE(window.PopupMenu_CarType->currentIndex(), carTypeRow);
-    QCOMPARE(car.writtenBlocks().size(), 0);
+    QCOMPARE(setup.car.writtenBlocks().size(), 0);
 
     window.PushButton_Write->click();
-    QTRY_COMPARE(car.writtenBlocks().size(), 1);
-    QCOMPARE(car.writtenBlocks().first(), block);
+    QTRY_COMPARE(setup.car.writtenBlocks().size(), 1);
+    QCOMPARE(setup.car.writtenBlocks().first(), block);
 }
 
 void StartUp::portThatCannotOpen()
