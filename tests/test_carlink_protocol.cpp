@@ -1,14 +1,13 @@
 // The serial protocol against a car emulator at the far end of a
 // pseudo-terminal: the block written, the reply taken, the link modes, and
 // ports that will not open or go away.
-#include "appfolder.h"
 #include "caremulator.h"
 #include "linesettings.h"
 #include "scripteddialogs.h"
+#include "tempappfolder.h"
 #include "varnserialport.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,7 +35,7 @@ QByteArray sampleSettings(char first)
 // A car link as the window sets it up, bound to the emulator's port.
 struct LinkedCar
 {
-    QTemporaryDir folder;
+    TempAppFolder folder;
     ScriptedDialogs dialogs;
     CarEmulator car;
     std::unique_ptr<VarnSerialPort> port;
@@ -44,7 +43,6 @@ struct LinkedCar
 
     LinkedCar()
     {
-        AppFolder::setOverride(folder.path());
         port = std::make_unique<VarnSerialPort>();
         applyCarLineSettings(*port);
         port->setPortName(car.portPath());
@@ -52,7 +50,6 @@ struct LinkedCar
         // Only what the link itself shows from here on.
         dialogs.messages.clear();
     }
-    ~LinkedCar() { AppFolder::setOverride(QString()); }
 
     // Sends one chunk and lets the link handle it.
     bool deliver(const QByteArray &chunk)

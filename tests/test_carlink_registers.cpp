@@ -1,10 +1,9 @@
 // The register block, the car types and their defaults, and the checksum.
-#include "appfolder.h"
 #include "scripteddialogs.h"
+#include "tempappfolder.h"
 #include "varnserialport.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -23,20 +22,18 @@ QByteArray bytes(const RegisterBlock &block)
 // A car link in a folder of its own, seen through its event and messages.
 struct Car
 {
-    QTemporaryDir folder;
+    TempAppFolder folder;
     ScriptedDialogs dialogs;
     std::unique_ptr<VarnSerialPort> port;
     std::unique_ptr<QSignalSpy> valuesChanged;
 
     Car()
     {
-        AppFolder::setOverride(folder.path());
         port = std::make_unique<VarnSerialPort>();
         valuesChanged = std::make_unique<QSignalSpy>(port.get(), &VarnSerialPort::valuesChanged);
         // Only what the registers' own operations show from here on.
         dialogs.messages.clear();
     }
-    ~Car() { AppFolder::setOverride(QString()); }
 
     QByteArray block() const { return bytes(port->registers()); }
 };
