@@ -51,21 +51,6 @@ const std::array<SliderPair, 3> sliderPairs{{
     {&mainWindow::Slider_THGain, &mainWindow::EditField_THGain, 17},
 }};
 
-// Which groups a car type leaves to the user. A group taken away shows no
-// back-timing choice, or has its gain slider set to 255.
-struct CarTypeEnabling
-{
-    const char *carType;
-    bool backTiming;
-    bool gains;
-};
-
-const std::array<CarTypeEnabling, 3> carTypeEnablings{{
-    {"ZT-40", true, true},
-    {"bRiva", false, true},
-    {"QVM", false, false},
-}};
-
 template <typename Table, typename Key>
 const auto &entryOf(const Table &table, Key Table::value_type::*keyMember, Key key)
 {
@@ -174,17 +159,14 @@ void mainWindow::PopupMenu_CarType_Change()
 // A car type not in the table leaves every control as it was.
 void mainWindow::disableControls()
 {
-    const auto enabling = std::find_if(
-        carTypeEnablings.begin(), carTypeEnablings.end(), [this](const CarTypeEnabling &row) {
-            return VarnSerialPort1->carType.compare(QLatin1String(row.carType), Qt::CaseInsensitive) == 0;
-        });
-    if (enabling == carTypeEnablings.end())
+    const CarType *type = findCarType(VarnSerialPort1->carType);
+    if (!type)
         return;
 
-    PopupMenu_BackTiming->setEnabled(enabling->backTiming);
-    StaticText_BackTiming->setEnabled(enabling->backTiming);
+    PopupMenu_BackTiming->setEnabled(type->backTimingAdjustable);
+    StaticText_BackTiming->setEnabled(type->backTimingAdjustable);
     // One past the last row: no selection, which stores nothing.
-    if (!enabling->backTiming)
+    if (!type->backTimingAdjustable)
         PopupMenu_BackTiming->setCurrentIndex(PopupMenu_BackTiming->count());
 
     struct GainGroup
@@ -195,11 +177,11 @@ void mainWindow::disableControls()
     };
     for (const GainGroup &group : {GainGroup{Slider_STGain, StaticText_STGain, EditField_STGain},
                                    GainGroup{Slider_THGain, StaticText_THGain, EditField_THGain}}) {
-        group.slider->setEnabled(enabling->gains);
-        group.label->setEnabled(enabling->gains);
-        if (!enabling->gains)
+        group.slider->setEnabled(type->gainsAdjustable);
+        group.label->setEnabled(type->gainsAdjustable);
+        if (!type->gainsAdjustable)
             group.slider->setValue(255);
-        group.field->setEnabled(enabling->gains);
+        group.field->setEnabled(type->gainsAdjustable);
     }
 }
 
