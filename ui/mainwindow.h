@@ -15,6 +15,9 @@ class QPushButton;
 class QSlider;
 class QStackedWidget;
 class VarnSerialPort;
+struct RegisterField;
+struct SliderPair;
+struct ValuePopup;
 
 // The one settings window: serial-port and profile controls on the left, the
 // general and advanced pages in the page panel, the car buttons at the
@@ -118,7 +121,7 @@ public:
 
     // Event handlers. The eight settings pop-ups, the three slider pairs and
     // the fifteen raw fields each share one rule, bound to every control with
-    // the control's own key.
+    // the control's own record.
     void PushButton_Read_Action();
     void PushButton_Write_Action();
     void VarnSerialPort1_valuesChanged();
@@ -132,11 +135,11 @@ public:
     void PushButton_Create_Action();
     void PushButton_Import_Action();
     void PushButton_Export_Action();
-    void settingsPopupChanged(QComboBox *mainWindow::*popup);
-    void sliderValueChanged(QSlider *mainWindow::*slider);
-    void numberFieldTextChanged(QLineEdit *mainWindow::*field);
+    void settingsPopupChanged(const ValuePopup &setting);
+    void sliderValueChanged(const SliderPair &pair);
+    void numberFieldTextChanged(const SliderPair &pair);
     void PopupMenu_CarType_Change();
-    void rawFieldTextChanged(int registerNumber);
+    void rawFieldTextChanged(const RegisterField &raw);
     void PushButton_Advanced_Action();
 
     void Event_Open();

@@ -1,45 +1,36 @@
 #include "mainwindow.h"
 
 #include "boundedfieldnumber.h"
+#include "registerfields.h"
 #include "varnserialport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include <array>
 #include <cstdint>
 
 namespace {
-
-// Raw field N shows register N.
-const std::array<QLineEdit *mainWindow::*, RegisterCount> rawFields{{
-    &mainWindow::EditField_Byte1,  &mainWindow::EditField_Byte2,  &mainWindow::EditField_Byte3,
-    &mainWindow::EditField_Byte4,  &mainWindow::EditField_Byte5,  &mainWindow::EditField_Byte6,
-    &mainWindow::EditField_Byte7,  &mainWindow::EditField_Byte8,  &mainWindow::EditField_Byte9,
-    &mainWindow::EditField_Byte10, &mainWindow::EditField_Byte11, &mainWindow::EditField_Byte12,
-    &mainWindow::EditField_Byte13, &mainWindow::EditField_Byte14, &mainWindow::EditField_Byte15,
-    &mainWindow::EditField_Byte16, &mainWindow::EditField_Byte17, &mainWindow::EditField_Byte18,
-}};
 
 constexpr int generalPage = 0;
 constexpr int advancedPage = 1;
 
 } // namespace
 
-void mainWindow::rawFieldTextChanged(int registerNumber)
+void mainWindow::rawFieldTextChanged(const RegisterField &raw)
 {
-    QLineEdit *field = this->*rawFields[registerNumber - 1];
-    VarnSerialPort1->registerAt(registerNumber) =
-        static_cast<std::uint8_t>(boundedFieldNumber(field, 0));
+    VarnSerialPort1->registerAt(raw.registerNumber) =
+        static_cast<std::uint8_t>(boundedFieldNumber(this->*raw.field.member, 0));
 }
 
 // Every field is set, the disabled and hidden ones too; the handlers store
 // back the value just shown, so no register changes.
 void mainWindow::updateAdvancedScreen()
 {
-    for (int number = 1; number <= RegisterCount; ++number)
-        (this->*rawFields[number - 1])->setText(QString::number(VarnSerialPort1->registerAt(number)));
+    for (const RegisterField &raw : registerFields()) {
+        const int value = VarnSerialPort1->registerAt(raw.registerNumber);
+        (this->*raw.field.member)->setText(QString::number(value));
+    }
 }
 
 // The panel, not the caption, says which page is up; the page brought up is
