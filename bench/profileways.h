@@ -92,7 +92,7 @@ protected:
     void removeRow(const QString &name) override;
 
 private:
-    // Declared first, so it is released after the queries that use it.
+    // Removes the connection once nothing uses it any more.
     struct Connection
     {
         explicit Connection(const QString &file);
@@ -103,6 +103,7 @@ private:
     QSqlQuery prepared(const char *statement);
     static void run(QSqlQuery &query);
 
+    // Declared first, so it is released after the queries that use it.
     Connection connection;
     QSqlQuery listQuery;
     QSqlQuery lookupQuery;
