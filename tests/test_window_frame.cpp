@@ -206,13 +206,16 @@ void WindowFrame::editItemsActOnTheFocusedField()
 void WindowFrame::quitEndsTheEventLoopWithoutQuestion_data()
 {
     QTest::addColumn<bool>("fromCreateDialog");
-    QTest::newRow("main window") << false;
-    QTest::newRow("create-profile dialog, which has no menu bar") << true;
+    QTest::addColumn<bool>("mainWindowClosed");
+    QTest::newRow("main window") << false << false;
+    QTest::newRow("create-profile dialog, which has no menu bar") << true << false;
+    QTest::newRow("create-profile dialog left alone by the closed main window") << true << true;
 }
 
 void WindowFrame::quitEndsTheEventLoopWithoutQuestion()
 {
     QFETCH(bool, fromCreateDialog);
+    QFETCH(bool, mainWindowClosed);
     WindowFixture fixture;
     QPointer<mainWindow> window = fixture.window();
     QWidget *focused = window->PushButton_Default;
@@ -224,6 +227,11 @@ void WindowFrame::quitEndsTheEventLoopWithoutQuestion()
         });
         QVERIFY(dialog != dialogs.end());
         focused = static_cast<createProfile *>(*dialog)->EditField_Name;
+    }
+    if (mainWindowClosed) {
+        fixture.closeWindow();
+        QVERIFY(!window);
+        QVERIFY(!mainMenuBar::instance()->isVisible());
     }
     focused->setFocus();
     QApplication::setActiveWindow(focused->window());

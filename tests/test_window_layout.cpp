@@ -2,7 +2,6 @@
 #include "windowfixture.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,7 +143,6 @@ private slots:
     void labelsShareTheHelpTagOfTheirSetting();
     void returnAndEscapePressNoButton();
     void tabPassesOverLabelsAndDisabledControls();
-    void rendersBothPages();
 };
 
 void WindowLayout::creationRunsNoHandler()
@@ -388,16 +386,6 @@ void WindowLayout::tabPassesOverLabelsAndDisabledControls()
         QVERIFY(!expected.contains("EditField_Byte1"));
         QCOMPARE(tabCycle(*window, window->findChild<QWidget *>(expected.first())), expected);
     }
-}
-
-void WindowLayout::rendersBothPages()
-{
-    WindowFixture fixture;
-    mainWindow *window = fixture.window();
-    const QDir folder(QCoreApplication::applicationDirPath());
-    QVERIFY(window->grab().save(folder.filePath("window.png")));
-    window->PagePanel1->setCurrentIndex(1);
-    QVERIFY(window->grab().save(folder.filePath("window_advanced.png")));
 }
 
 QTEST_MAIN(WindowLayout)

@@ -1,5 +1,6 @@
 #include "createprofile.h"
 
+#include "mainmenubar.h"
 #include "mainwindow.h"
 #include "userdialogs.h"
 #include "varnserialport.h"
@@ -68,6 +69,8 @@ void createProfile::Layout()
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(300, 120);
     setAttribute(Qt::WA_DeleteOnClose);
+    // No menu bar here, and the main window may be gone: Quit all the same.
+    addAction(mainMenuBar::instance()->quitItem());
 }
 
 void createProfile::CreateControls()

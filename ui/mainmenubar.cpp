@@ -81,12 +81,10 @@ void mainMenuBar::FileMenu()
     QMenu *menu = addMenu(QStringLiteral("&File"));
     menu->setObjectName(QStringLiteral("FileMenu"));
 
-    QAction *quit = menu->addAction(QStringLiteral("&Quit"));
+    quit = menu->addAction(QStringLiteral("&Quit"));
     quit->setObjectName(QStringLiteral("FileQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
-    // The bar stands in the main window only; Quit works from every window.
-    quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
 }
 

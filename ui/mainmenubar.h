@@ -12,12 +12,19 @@ class mainMenuBar : public QMenuBar
 public:
     static mainMenuBar *instance();
 
+    // File's Quit item. A window that does not show this bar takes it into
+    // its own actions, so that Ctrl+Q quits from there too: Qt fires a
+    // shortcut only through a visible widget that holds its action.
+    QAction *quitItem() const { return quit; }
+
 private:
     mainMenuBar();
 
     void FileMenu();
     void EditMenu();
     void updateEditItems();
+
+    QAction *quit = nullptr;
 
     static mainMenuBar *sharedBar;
 };
