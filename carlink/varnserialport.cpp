@@ -128,9 +128,10 @@ void VarnSerialPort::readCar()
     if (!reOpenPort())
         return;
     mode = readMode;
-    // Remains of an earlier reply that never completed must not be taken
-    // for the start of this one.
+    // Remains of an earlier reply, whether still in the buffer or already
+    // received at the port, must not be taken for the start of this one.
     buffer.clear();
+    clear(QSerialPort::Input);
     write(QByteArray(1, readRequest));
 }
 

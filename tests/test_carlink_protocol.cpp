@@ -74,6 +74,7 @@ private slots:
     void bytesOutsideReadModeThrownAway_data();
     void bytesOutsideReadModeThrownAway();
     void incompleteReplyDoesNotMixIntoNextRead();
+    void bytesWaitingAtThePortDoNotMixIntoNextRead();
     void secondReadTakesNewReply();
     void portThatWillNotOpen_data();
     void portThatWillNotOpen();
@@ -213,6 +214,23 @@ void CarLinkProtocol::incompleteReplyDoesNotMixIntoNextRead()
     link.port->readCar();
     QTRY_COMPARE(link.car.readRequests(), 1);
     QVERIFY(link.deliver(QByteArray::fromHex("5A010203")));
+
+    link.car.setReply(CarEmulator::replyFor(settings));
+    link.port->readCar();
+
+    QTRY_COMPARE(link.valuesChanged->count(), 1);
+    QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+}
+
+void CarLinkProtocol::bytesWaitingAtThePortDoNotMixIntoNextRead()
+{
+    LinkedCar link;
+    const QByteArray settings = sampleSettings(0x01);
+    link.port->readCar();
+    QTRY_COMPARE(link.car.readRequests(), 1);
+    // The tail of an old reply, received at the port but not yet handed to
+    // the link when Read is pressed.
+    link.car.send(QByteArray::fromHex("5A010203"));
 
     link.car.setReply(CarEmulator::replyFor(settings));
     link.port->readCar();
