@@ -153,7 +153,12 @@ void VarnSerialPort::resetCar()
 
 void VarnSerialPort::Event_DataAvailable()
 {
-    buffer += readAll();
+    takeReceived(readAll());
+}
+
+void VarnSerialPort::takeReceived(const QByteArray &bytes)
+{
+    buffer += bytes;
     if (mode != readMode) {
         buffer.clear();
         return;

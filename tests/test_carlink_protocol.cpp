@@ -75,6 +75,7 @@ private slots:
     void bytesOutsideReadModeThrownAway();
     void incompleteReplyDoesNotMixIntoNextRead();
     void bytesWaitingAtThePortDoNotMixIntoNextRead();
+    void floodWithoutReplyStartKeepsNothing();
     void secondReadTakesNewReply();
     void portThatWillNotOpen_data();
     void portThatWillNotOpen();
@@ -235,6 +236,26 @@ void CarLinkProtocol::bytesWaitingAtThePortDoNotMixIntoNextRead()
     link.car.setReply(CarEmulator::replyFor(settings));
     link.port->readCar();
 
+    QTRY_COMPARE(link.valuesChanged->count(), 1);
+    QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+}
+
+void CarLinkProtocol::floodWithoutReplyStartKeepsNothing()
+{
+    LinkedCar link;
+    QByteArray noStart(4096, 0);
+    for (qsizetype i = 0; i < noStart.size(); ++i)
+        noStart[i] = char(i % 256 == 0x5A ? 0x5B : i % 256);
+    link.port->readCar();
+    QTRY_COMPARE(link.car.readRequests(), 1);
+
+    for (int i = 0; i < 16; ++i) {
+        QVERIFY(link.deliver(noStart));
+        QCOMPARE(link.port->receiveBuffer(), QByteArray());
+    }
+
+    const QByteArray settings = sampleSettings(0x20);
+    link.car.send(CarEmulator::replyFor(settings));
     QTRY_COMPARE(link.valuesChanged->count(), 1);
     QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
 }
