@@ -61,6 +61,8 @@ struct LinkedCar
 {
     TempAppFolder folder;
     ScriptedDialogs dialogs;
+    // Before the port, so that the port closes and drops its lock file while
+    // the car still holds the pseudo-terminal.
     CarEmulator car;
     std::unique_ptr<VarnSerialPort> port;
     std::unique_ptr<QSignalSpy> valuesChanged;
