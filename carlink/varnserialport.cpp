@@ -128,9 +128,10 @@ void VarnSerialPort::readCar()
     if (!reOpenPort())
         return;
     mode = readMode;
-    // Remains of an earlier reply that never completed must not be taken
-    // for the start of this one.
+    // Remains of an earlier reply, whether still in the buffer or already
+    // received at the port, must not be taken for the start of this one.
     buffer.clear();
+    clear(QSerialPort::Input);
     write(QByteArray(1, readRequest));
 }
 
@@ -152,7 +153,12 @@ void VarnSerialPort::resetCar()
 
 void VarnSerialPort::Event_DataAvailable()
 {
-    buffer += readAll();
+    takeReceived(readAll());
+}
+
+void VarnSerialPort::takeReceived(const QByteArray &bytes)
+{
+    buffer += bytes;
     if (mode != readMode) {
         buffer.clear();
         return;

@@ -55,6 +55,8 @@ public:
 
     // "none", "read" or "write": what happens to bytes from the car.
     const QString &linkMode() const { return mode; }
+    // Bytes from the car not yet dealt with.
+    const QByteArray &receiveBuffer() const { return buffer; }
 
     // A port this object already holds open counts as opened (the window
     // opens the remembered port twice at start-up); DTR is dropped after
@@ -62,6 +64,10 @@ public:
     bool open(OpenMode openMode) override;
 
     void Event_DataAvailable();
+    // What Event_DataAvailable does with the bytes it read at the port: one
+    // call per data-available event, so the reply rule can also be driven
+    // without a device.
+    void takeReceived(const QByteArray &bytes);
     void calculateChecksum();
     bool createProfile(const QString &profileName);
     void deleteProfile(const QString &profileName);

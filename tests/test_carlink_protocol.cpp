@@ -3,6 +3,7 @@
 // ports that will not open or go away.
 #include "caremulator.h"
 #include "linesettings.h"
+#include "modemlinecalls.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -32,11 +35,34 @@ QByteArray sampleSettings(char first)
     return settings;
 }
 
+// The changes of modem lines made on one descriptor, as "drop DTR" or
+// "raise DTR+RTS".
+QStringList modemLineChanges(int descriptor)
+{
+    QStringList changes;
+    for (const ModemLineCall &call : modemLineCalls()) {
+        if (call.descriptor != descriptor)
+            continue;
+        const char *const verb = call.request == TIOCMBIS ? "raise" : call.request == TIOCMBIC ? "drop" : "set";
+        QStringList lines;
+        if (call.lines & TIOCM_DTR)
+            lines << QStringLiteral("DTR");
+        if (call.lines & TIOCM_RTS)
+            lines << QStringLiteral("RTS");
+        if (const int others = call.lines & ~(TIOCM_DTR | TIOCM_RTS))
+            lines << QStringLiteral("0x%1").arg(others, 0, 16);
+        changes << QStringLiteral("%1 %2").arg(QLatin1String(verb), lines.join(QLatin1Char('+')));
+    }
+    return changes;
+}
+
 // A car link as the window sets it up, bound to the emulator's port.
 struct LinkedCar
 {
     TempAppFolder folder;
     ScriptedDialogs dialogs;
+    // Before the port, so that the port closes and drops its lock file while
+    // the car still holds the pseudo-terminal.
     CarEmulator car;
     std::unique_ptr<VarnSerialPort> port;
     std::unique_ptr<QSignalSpy> valuesChanged;
@@ -74,7 +100,11 @@ private slots:
     void bytesOutsideReadModeThrownAway_data();
     void bytesOutsideReadModeThrownAway();
     void incompleteReplyDoesNotMixIntoNextRead();
+    void bytesWaitingAtThePortDoNotMixIntoNextRead();
+    void floodWithoutReplyStartKeepsNothing();
     void secondReadTakesNewReply();
+    void dataTerminalReadyDroppedAfterEveryOpen_data();
+    void dataTerminalReadyDroppedAfterEveryOpen();
     void portThatWillNotOpen_data();
     void portThatWillNotOpen();
     void portOpenedTwiceStaysUsable();
@@ -221,12 +251,48 @@ void CarLinkProtocol::incompleteReplyDoesNotMixIntoNextRead()
     QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
 }
 
+void CarLinkProtocol::bytesWaitingAtThePortDoNotMixIntoNextRead()
+{
+    LinkedCar link;
+    const QByteArray settings = sampleSettings(0x01);
+    link.port->readCar();
+    QTRY_COMPARE(link.car.readRequests(), 1);
+    // The tail of an old reply, received at the port but not yet handed to
+    // the link when Read is pressed.
+    link.car.send(QByteArray::fromHex("5A010203"));
+
+    link.car.setReply(CarEmulator::replyFor(settings));
+    link.port->readCar();
+
+    QTRY_COMPARE(link.valuesChanged->count(), 1);
+    QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+}
+
+void CarLinkProtocol::floodWithoutReplyStartKeepsNothing()
+{
+    LinkedCar link;
+    QByteArray noStart(4096, 0);
+    for (qsizetype i = 0; i < noStart.size(); ++i)
+        noStart[i] = char(i % 256 == 0x5A ? 0x5B : i % 256);
+    link.port->readCar();
+    QTRY_COMPARE(link.car.readRequests(), 1);
+
+    for (int i = 0; i < 16; ++i) {
+        QVERIFY(link.deliver(noStart));
+        QCOMPARE(link.port->receiveBuffer(), QByteArray());
+    }
+
+    const QByteArray settings = sampleSettings(0x20);
+    link.car.send(CarEmulator::replyFor(settings));
+    QTRY_COMPARE(link.valuesChanged->count(), 1);
+    QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+}
+
 void CarLinkProtocol::secondReadTakesNewReply()
 {
     LinkedCar link;
     const QByteArray first = sampleSettings(0x40);
     const QByteArray second = sampleSettings(0x60);
-    QSignalSpy errors(link.port.get(), &QSerialPort::errorOccurred);
     link.car.setReply(CarEmulator::replyFor(first));
     link.port->readCar();
     QTRY_COMPARE(link.valuesChanged->count(), 1);
@@ -238,9 +304,44 @@ void CarLinkProtocol::secondReadTakesNewReply()
     QCOMPARE(blockOf(*link.port).mid(2, 15), second);
     QCOMPARE(link.car.readRequests(), 2);
     QCOMPARE(link.car.received(), QByteArray::fromHex("C5C5"));
-    // A pseudo-terminal has no modem lines: dropping DTR after each open is
-    // refused, and the link goes on regardless.
+}
+
+void CarLinkProtocol::dataTerminalReadyDroppedAfterEveryOpen_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("readCar") << false;
+    QTest::newRow("writeCar") << true;
+}
+
+void CarLinkProtocol::dataTerminalReadyDroppedAfterEveryOpen()
+{
+    QFETCH(bool, write);
+    LinkedCar link;
+    QSignalSpy errors(link.port.get(), &QSerialPort::errorOccurred);
+    const QByteArray settings = sampleSettings(0x10);
+    link.car.setReply(CarEmulator::replyFor(settings));
+    forgetModemLineCalls();
+
+    // As the window opens a chosen port.
+    QVERIFY(link.port->open(QIODevice::ReadWrite));
+    QCOMPARE(modemLineChanges(int(link.port->handle())), QStringList{QStringLiteral("drop DTR")});
+
+    forgetModemLineCalls();
+    if (write)
+        link.port->writeCar();
+    else
+        link.port->readCar();
+    QCOMPARE(modemLineChanges(int(link.port->handle())), QStringList{QStringLiteral("drop DTR")});
+
+    // A pseudo-terminal has no modem lines and refuses the drop; the link
+    // goes on regardless.
     QVERIFY(errors.contains(QVariantList{QVariant::fromValue(QSerialPort::UnsupportedOperationError)}));
+    if (write) {
+        QTRY_COMPARE(link.car.writtenBlocks(), QList<QByteArray>{zt40Block});
+    } else {
+        QTRY_COMPARE(link.valuesChanged->count(), 1);
+        QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+    }
 }
 
 void CarLinkProtocol::portThatWillNotOpen_data()

@@ -77,7 +77,7 @@ void Preferences::roundTrip()
     QFETCH(QString, name);
     QFETCH(QByteArray, written);
     WindowFixture fixture;
-    CarEmulator car;
+    CarEmulator &car = fixture.addCar();
     ListedPorts ports({{name, car.portPath()}});
     PreferencesFile preferences(fixture);
 
@@ -95,7 +95,7 @@ void Preferences::roundTrip()
 void Preferences::unwritableFolderWritesNothing()
 {
     WindowFixture fixture;
-    CarEmulator car;
+    CarEmulator &car = fixture.addCar();
     ListedPorts ports({{"ttyVarn0", car.portPath()}});
     mainWindow &window = *fixture.window();
     const QStringList messagesBefore = fixture.dialogs.messages;

@@ -55,11 +55,12 @@ bool readWriteDisabled(const mainWindow &window)
 struct RememberedCar
 {
     WindowFixture fixture;
-    CarEmulator car;
+    CarEmulator &car;
     ListedPorts ports;
 
     RememberedCar()
-        : ports({{"ttyVarn0", car.portPath()}})
+        : car(fixture.addCar())
+        , ports({{"ttyVarn0", car.portPath()}})
     {
         car.setReply(CarEmulator::replyFor(carRegisters));
         PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
@@ -99,7 +100,7 @@ void StartUp::rememberedPortOpens()
 {
     QFETCH(QByteArray, remembered);
     WindowFixture fixture;
-    CarEmulator car;
+    CarEmulator &car = fixture.addCar();
     ListedPorts ports({deadPort("ttyS0"), {"ttyVarn0", car.portPath()}});
     PreferencesFile preferences(fixture);
     preferences.write(PreferencesFile::expectedFor(remembered));
@@ -130,7 +131,7 @@ void StartUp::noPortChosen()
     QFETCH(QByteArray, fileBefore);
     QFETCH(QString, remembered);
     WindowFixture fixture;
-    CarEmulator car;
+    CarEmulator &car = fixture.addCar();
     ListedPorts ports({{"ttyVarn0", car.portPath()}});
     PreferencesFile preferences(fixture);
     if (!fileBefore.isEmpty())
@@ -245,7 +246,7 @@ void StartUp::defaultThenWriteSendsTheCarTypeDefaults()
 void StartUp::portThatCannotOpen()
 {
     WindowFixture fixture;
-    CarEmulator car;
+    CarEmulator &car = fixture.addCar();
     ListedPorts ports({{"ttyVarn0", car.portPath()}, deadPort("ttyDead")});
     PreferencesFile preferences(fixture);
     mainWindow &window = *fixture.window();
@@ -281,8 +282,8 @@ void StartUp::rememberedPortThatCannotOpen()
 void StartUp::hangUpDuringReadLeavesAWorkingWindow()
 {
     WindowFixture fixture;
-    CarEmulator lost;
-    CarEmulator other;
+    CarEmulator &lost = fixture.addCar();
+    CarEmulator &other = fixture.addCar();
     other.setReply(CarEmulator::replyFor(carRegisters));
     ListedPorts ports({{"ttyVarn0", lost.portPath()}, {"ttyVarn1", other.portPath()}});
     PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
@@ -311,8 +312,8 @@ void StartUp::hangUpDuringReadLeavesAWorkingWindow()
 void StartUp::twoRowsWithOneNameUseTheFirst()
 {
     WindowFixture fixture;
-    CarEmulator first;
-    CarEmulator second;
+    CarEmulator &first = fixture.addCar();
+    CarEmulator &second = fixture.addCar();
     ListedPorts ports({{"ttyVarn0", first.portPath()}, {"ttyVarn0", second.portPath()}});
     PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
     mainWindow &window = *fixture.window();
@@ -328,8 +329,8 @@ void StartUp::twoRowsWithOneNameUseTheFirst()
 void StartUp::rowKeepsTheListedPortWhenPortsChange()
 {
     WindowFixture fixture;
-    CarEmulator listed;
-    CarEmulator pluggedInLater;
+    CarEmulator &listed = fixture.addCar();
+    CarEmulator &pluggedInLater = fixture.addCar();
     ListedPorts ports({{"ttyVarn0", listed.portPath()}});
     mainWindow &window = *fixture.window();
     setSerialPortLister([&] { return QList<SerialPortEntry>{{"ttyVarn0", pluggedInLater.portPath()}}; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appfolder.h"
+#include "caremulator.h"
 #include "mainwindow.h"
 #include "scripteddialogs.h"
 #include "varnserialport.h"
@@ -13,9 +14,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // A main window on an empty temporary application folder, with scripted
-// dialogs. Whatever window is open when the fixture ends is closed and deleted.
+// dialogs and the cars at the ends of its serial ports. Whatever window is open
+// when the fixture ends is closed and deleted before the cars go.
 struct WindowFixture
 {
     QTemporaryDir folder;
@@ -32,6 +35,12 @@ struct WindowFixture
     // The open main window, built if there is none.
     static mainWindow *window() { return mainWindow::instance(); }
 
+    // A car at the end of a new pseudo-terminal, kept until the window is
+    // gone. A port closes its device before it drops its lock file: were the
+    // car gone first, that close would free the pseudo-terminal for a test
+    // running in parallel while the lock still stands.
+    CarEmulator &addCar() { return *cars.emplace_back(std::make_unique<CarEmulator>()); }
+
     // Closes every open main window (as its close button does) and lets Qt
     // delete it.
     static void closeWindow()
@@ -44,6 +53,9 @@ struct WindowFixture
     }
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private:
+    std::vector<std::unique_ptr<CarEmulator>> cars;
 };
 
 // Base of a test class whose every test function starts on a fresh

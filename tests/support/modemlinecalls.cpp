@@ -1,0 +1,58 @@
+#include "modemlinecalls.h"
+
+#include <cstdarg>
+#include <dlfcn.h>
+#include <mutex>
+#include <sys/ioctl.h>
+
+namespace {
+
+struct Record
+{
+    std::mutex lock;
+    std::vector<ModemLineCall> calls;
+};
+
+// Built on first use: the program may ioctl before this library's statics
+// would be set up.
+Record &record()
+{
+    static Record instance;
+    return instance;
+}
+
+bool changesModemLines(unsigned long request)
+{
+    return request == TIOCMBIS || request == TIOCMBIC || request == TIOCMSET;
+}
+
+} // namespace
+
+std::vector<ModemLineCall> modemLineCalls()
+{
+    const std::lock_guard<std::mutex> guard(record().lock);
+    return record().calls;
+}
+
+void forgetModemLineCalls()
+{
+    const std::lock_guard<std::mutex> guard(record().lock);
+    record().calls.clear();
+}
+
+extern "C" int ioctl(int descriptor, unsigned long request, ...) noexcept
+{
+    using Ioctl = int (*)(int, unsigned long, ...);
+    static const auto systemIoctl = reinterpret_cast<Ioctl>(dlsym(RTLD_NEXT, "ioctl"));
+
+    va_list arguments;
+    va_start(arguments, request);
+    void *const argument = va_arg(arguments, void *);
+    va_end(arguments);
+
+    if (changesModemLines(request) && argument) {
+        const std::lock_guard<std::mutex> guard(record().lock);
+        record().calls.push_back({descriptor, request, *static_cast<const int *>(argument)});
+    }
+    return systemIoctl(descriptor, request, argument);
+}

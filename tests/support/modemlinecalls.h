@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+// The calls that raise, drop or set a device's modem lines (TIOCMBIS,
+// TIOCMBIC, TIOCMSET), recorded as the program makes them and then passed on
+// unchanged. A pseudo-terminal has no modem lines and refuses every such
+// call, so only this record tells DTR dropped from DTR raised. A test that
+// links this library ahead of the C library gets its ioctl.
+struct ModemLineCall
+{
+    int descriptor;
+    unsigned long request;
+    int lines;
+};
+
+std::vector<ModemLineCall> modemLineCalls();
+void forgetModemLineCalls();
