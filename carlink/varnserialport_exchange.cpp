@@ -2,11 +2,11 @@
 
 #include "profilefile.h"
 #include "userdialogs.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -67,13 +67,8 @@ void VarnSerialPort::exportProfile(const QString &profileName)
     QList<std::pair<QString, QString>> columns;
     for (int index = 0; index < row->count(); ++index)
         columns.append({row->fieldName(index), row->value(index).toString()});
-
-    // Written whole or not at all: a failed write leaves an older file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeProfileFile(columns)) < 0 || !file.commit()) {
-        UserDialogs::current().showMessage(QStringLiteral("Could not write the profile file: ")
-                                           + file.errorString());
-    }
+    if (const std::optional<QString> failure = writeWholeFile(path, writeProfileFile(columns)))
+        UserDialogs::current().showMessage(QStringLiteral("Could not write the profile file: ") + *failure);
 }
 
 bool VarnSerialPort::importProfile()

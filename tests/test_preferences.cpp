@@ -1,4 +1,5 @@
 #include "caremulator.h"
+#include "filesizelimit.h"
 #include "startupfixture.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void unwritableFolderWritesNothing();
+    void fullDiskKeepsRememberedPort();
 };
 
 void Preferences::reading_data()
@@ -110,6 +112,29 @@ void Preferences::unwritableFolderWritesNothing()
     // The port choice itself went through.
     QCOMPARE(window.comPort, QStringLiteral("ttyVarn0"));
     QVERIFY(window.PushButton_Read->isEnabled());
+}
+
+void Preferences::fullDiskKeepsRememberedPort()
+{
+    WindowFixture fixture;
+    ListedPorts ports({deadPort(QStringLiteral("ttyVarn0"))});
+    PreferencesFile preferences(fixture);
+    const QByteArray remembered = PreferencesFile::expectedFor("ttyOld");
+    preferences.write(remembered);
+    mainWindow &window = *fixture.window();
+    const QStringList messagesBefore = fixture.dialogs.messages;
+    const QDir folder(fixture.folder.path());
+    const QStringList entriesBefore = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    {
+        const FileSizeLimit fullDisk(16);
+        window.PopupMenu_SerialPort->setCurrentIndex(0);
+    }
+
+    // Only the port's own message: the preferences stay silent.
+    QCOMPARE(fixture.dialogs.messages, messagesBefore + QStringList{QStringLiteral("Error opening defined com port")});
+    QCOMPARE(preferences.bytes(), remembered);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entriesBefore);
+    QCOMPARE(window.comPort, QStringLiteral("ttyVarn0"));
 }
 
 QTEST_MAIN(Preferences)

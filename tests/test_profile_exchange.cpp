@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -24,9 +25,8 @@ QString documentsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString writeFile(const TempAppFolder &folder, const QByteArray &bytes)
+QString writeFile(const QString &path, const QByteArray &bytes)
 {
-    const QString path = folder.filePath(QStringLiteral("import.xml"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -77,6 +77,18 @@ qlonglong storedId(VarnSerialPort &car, const QString &name)
     return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
 }
 
+// Every entry of a folder, hidden ones included.
+QStringList folderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList sortedNames(VarnSerialPort &car)
 {
     QStringList names = car.listProfiles();
@@ -96,7 +108,7 @@ struct Workbench
 
     bool import(const QByteArray &bytes)
     {
-        dialogs.files << writeFile(folder, bytes);
+        dialogs.files << writeFile(folder.filePath(QStringLiteral("import.xml")), bytes);
         return car.importProfile();
     }
 };
@@ -114,6 +126,8 @@ private slots:
     void exportWritesStoredRow();
     void exportRefusals_data();
     void exportRefusals();
+    void exportOnFullDiskKeepsOlderFile_data();
+    void exportOnFullDiskKeepsOlderFile();
     void importOfExportedProfile_data();
     void importOfExportedProfile();
     void importReadsWiderForms_data();
@@ -226,6 +240,37 @@ void ProfileExchange::exportRefusals()
     QCOMPARE(bench.dialogs.messages.size(), 1);
     QVERIFY2(bench.dialogs.messages.first().startsWith(message), qPrintable(bench.dialogs.messages.first()));
     QVERIFY(path.isEmpty() || !QFile::exists(path));
+}
+
+void ProfileExchange::exportOnFullDiskKeepsOlderFile_data()
+{
+    QTest::addColumn<QByteArray>("olderFile");
+    QTest::newRow("over an existing file") << QByteArray("<varnprofile><name>Older</name></varnprofile>\n");
+    QTest::newRow("to a new file") << QByteArray();
+}
+
+void ProfileExchange::exportOnFullDiskKeepsOlderFile()
+{
+    QFETCH(QByteArray, olderFile);
+
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    if (!olderFile.isEmpty())
+        writeFile(path, olderFile);
+    const QStringList entriesBefore = folderEntries(bench.folder.filePath(QString()));
+    bench.dialogs.files << path;
+    {
+        const FileSizeLimit fullDisk(64);
+        bench.car.exportProfile(QStringLiteral("Street"));
+    }
+
+    const QString prefix = QStringLiteral("Could not write the profile file: ");
+    QCOMPARE(bench.dialogs.messages.size(), 1);
+    QVERIFY2(bench.dialogs.messages.first().startsWith(prefix) && bench.dialogs.messages.first().size() > prefix.size(),
+             qPrintable(bench.dialogs.messages.first()));
+    QCOMPARE(folderEntries(bench.folder.filePath(QString())), entriesBefore);
+    QCOMPARE(fileBytes(path), olderFile);
 }
 
 void ProfileExchange::importOfExportedProfile_data()

@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 
 #include "appfolder.h"
+#include "wholefile.h"
 
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -49,11 +49,7 @@ void mainWindow::savePreferences()
     root.appendChild(port);
     port.appendChild(document.createTextNode(comPort));
 
-    // Written whole or not at all; an unwritable folder keeps the old file
-    // and the port choice goes on without a message.
-    QSaveFile file(preferencesPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(document.toByteArray(-1));
-    file.commit();
+    // A file that cannot be written (a full disk, an unwritable folder) keeps
+    // the older one, and the port choice goes on without a message.
+    writeWholeFile(preferencesPath(), document.toByteArray(-1));
 }
