@@ -1,5 +1,7 @@
 #include "profilefile.h"
 
+#include "smallxmlfile.h"
+
 #include <QDomDocument>
 
 namespace {
@@ -21,6 +23,9 @@ bool take(ProfileFile &file, const QString &elementName, const QString &text)
         return true;
     }
     if (const int number = ProfileColumns::registerNumber(elementName)) {
+        // Blanks only, as an indented empty element holds: no value.
+        if (text.trimmed().isEmpty())
+            return true;
         file.registers[number - 1] = ProfileColumns::registerValue(text);
         return file.registers[number - 1].has_value();
     }
@@ -42,18 +47,12 @@ ProfileValues ProfileFile::over(ProfileValues values) const
 
 std::optional<ProfileFile> readProfileFile(const QByteArray &bytes)
 {
-    QDomDocument document;
-    if (!document.setContent(bytes))
+    const std::optional<QList<SmallXmlFile::Element>> elements = SmallXmlFile::rootChildren(bytes);
+    if (!elements)
         return std::nullopt;
     ProfileFile file;
-    const QDomElement root = document.documentElement();
-    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        // Only a text first, as the export writes it; a comment is no value.
-        const QDomNode first = child.firstChild();
-        const QString text = first.isText() ? first.nodeValue() : QString();
-        if (!child.isElement() || text.isEmpty())
-            continue;
-        if (!take(file, child.nodeName(), text))
+    for (const SmallXmlFile::Element &element : *elements) {
+        if (!element.text.isEmpty() && !take(file, element.name, element.text))
             return std::nullopt;
     }
     if (file.name.isEmpty())

@@ -1,11 +1,11 @@
 #include "varnserialport.h"
 
 #include "profilefile.h"
+#include "smallxmlfile.h"
 #include "userdialogs.h"
 #include "wholefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -77,11 +77,9 @@ bool VarnSerialPort::importProfile()
                                                               documentsFolder());
     if (path.isEmpty())
         return false;
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
     // The whole file is read and checked before anything changes.
-    const std::optional<ProfileFile> file = readProfileFile(source.readAll());
+    const std::optional<QByteArray> bytes = SmallXmlFile::read(path);
+    const std::optional<ProfileFile> file = bytes ? readProfileFile(*bytes) : std::nullopt;
     if (!file)
         return false;
     const ProfileValues values = file->over(liveValues());

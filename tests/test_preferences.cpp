@@ -1,5 +1,6 @@
 #include "caremulator.h"
 #include "filesizelimit.h"
+#include "smallxmlfile.h"
 #include "startupfixture.h"
 
 #include <QComboBox>
@@ -48,6 +49,11 @@ void Preferences::reading_data()
         << declaration + "<varnpref><comPort><name>COM3</name></comPort></varnpref>" << "";
     QTest::newRow("not well-formed") << declaration + "<varnpref><comPort>COM3</varnpref>" << "";
     QTest::newRow("not XML") << QByteArray("COM3") << "";
+    QTest::newRow("larger than any real file")
+        << declaration + "<varnpref><comPort>COM3</comPort>" + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnpref>"
+        << "";
+    QTest::newRow("declared entity")
+        << QByteArray("<!DOCTYPE varnpref [<!ENTITY p \"COM3\">]><varnpref><comPort>&p;</comPort></varnpref>") << "";
 }
 
 void Preferences::reading()

@@ -1,5 +1,6 @@
 #include "filesizelimit.h"
 #include "scripteddialogs.h"
+#include "smallxmlfile.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
 
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,6 +138,7 @@ private slots:
     void rejectedFilesChangeNothing_data();
     void rejectedFilesChangeNothing();
     void cancelledImportChangesNothing();
+    void importRefusesWhatIsNoRegularFile();
     void importThatCannotBeStoredChangesNothing();
 
 private:
@@ -349,8 +353,22 @@ void ProfileExchange::importReadsWiderForms_data()
         << "QVM" << 18 << 0;
     QTest::newRow("other and empty elements passed over")
         << QByteArray("<varnprofile><id>99</id><colour>red</colour><!--x--><byte10/><cartype></cartype>"
-                      "<name>Hand</name><byte11><!--nothing--></byte11></varnprofile>")
+                      "<name>Hand</name><byte11><!--nothing--></byte11><byte12> \n </byte12></varnprofile>")
         << "QVM" << 0 << 0;
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<varnprofile><name>Hand</name>"
+                                                   "<byte04>9</byte04></varnprofile>")
+                                     << "QVM" << 4 << 9;
+    const QString utf16 = QStringLiteral("\uFEFF<?xml version='1.0' encoding='UTF-16'?>"
+                                         "<varnprofile><name>Hand</name><byte04>9</byte04></varnprofile>");
+    QTest::newRow("UTF-16") << QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
+                            << "QVM" << 4 << 9;
+    QTest::newRow("default namespace") << QByteArray("<varnprofile xmlns='urn:varn'><name>Hand</name>"
+                                                     "<byte04>9</byte04></varnprofile>")
+                                       << "QVM" << 4 << 9;
+    QTest::newRow("deep nesting within the size bound")
+        << QByteArray("<varnprofile><name>Hand</name>") + QByteArray("<x>").repeated(8000)
+               + QByteArray("</x>").repeated(8000) + QByteArray("<byte04>9</byte04></varnprofile>")
+        << "QVM" << 4 << 9;
 }
 
 void ProfileExchange::importReadsWiderForms()
@@ -391,6 +409,20 @@ void ProfileExchange::rejectedFilesChangeNothing_data()
     }
     QTest::newRow("no name") << QByteArray("<varnprofile><cartype>bRiva</cartype><byte05>12</byte05></varnprofile>");
     QTest::newRow("empty name") << QByteArray("<varnprofile><name/><byte05>12</byte05></varnprofile>");
+
+    const QByteArray profile("<varnprofile><name>Hand</name><byte05>12</byte05>");
+    QTest::newRow("larger than any real file")
+        << profile + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnprofile>";
+    QTest::newRow("deeply nested") << profile + QByteArray("<x>").repeated(1000000)
+                                          + QByteArray("</x>").repeated(1000000) + "</varnprofile>";
+    QTest::newRow("50 MB name") << "<varnprofile><name>" + QByteArray(50 * 1024 * 1024, 'n') + "</name></varnprofile>";
+    QTest::newRow("entity bomb")
+        << QByteArray("<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+                      "<varnprofile><name>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</name></varnprofile>");
+    // Thousands of such references would make gigabytes of a small file.
+    QTest::newRow("declared entity") << QByteArray("<!DOCTYPE p [<!ENTITY a \"Hand\">]>"
+                                                   "<varnprofile><name>&a;</name></varnprofile>");
 }
 
 void ProfileExchange::rejectedFilesChangeNothing()
@@ -421,6 +453,23 @@ void ProfileExchange::cancelledImportChangesNothing()
     QVERIFY(!bench.car.importProfile());
     QVERIFY(!bench.car.importProfile());
     QCOMPARE(bench.dialogs.fileDialogs.size(), 2);
+    QCOMPARE(bench.car.registers(), zt40Defaults);
+    QCOMPARE(bench.car.listProfiles(), QStringList());
+    QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
+}
+
+// A pipe or device chosen by mistake must not hang the window.
+void ProfileExchange::importRefusesWhatIsNoRegularFile()
+{
+    Workbench bench;
+    const QString pipe = bench.folder.filePath(QStringLiteral("pipe.xml"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = bench.folder.filePath(QStringLiteral("folder.xml"));
+    QVERIFY(QDir().mkdir(folder));
+    bench.dialogs.files << pipe << folder << QStringLiteral("/dev/zero");
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+        QVERIFY(!bench.car.importProfile());
     QCOMPARE(bench.car.registers(), zt40Defaults);
     QCOMPARE(bench.car.listProfiles(), QStringList());
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
