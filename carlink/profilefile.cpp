@@ -4,6 +4,8 @@
 
 #include <QDomDocument>
 
+#include <algorithm>
+
 namespace {
 
 bool sameName(const QString &elementName, const QString &column)
@@ -28,6 +30,24 @@ bool take(ProfileFile &file, const QString &elementName, const QString &text)
             return true;
         file.registers[number - 1] = ProfileColumns::registerValue(text);
         return file.registers[number - 1].has_value();
+    }
+    return true;
+}
+
+// XML 1.0 carries tab, line feed, carriage return and every character from
+// U+0020 on, except surrogates that make no pair, U+FFFE and U+FFFF.
+bool xmlCanCarry(const QString &text)
+{
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const char16_t unit = text[index].unicode();
+        if (QChar::isHighSurrogate(unit) && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
+            ++index;
+            continue;
+        }
+        const bool carried = unit < 0x20 ? unit == u'\t' || unit == u'\n' || unit == u'\r'
+                                         : !QChar::isSurrogate(unit) && unit < 0xFFFE;
+        if (!carried)
+            return false;
     }
     return true;
 }
@@ -60,8 +80,13 @@ std::optional<ProfileFile> readProfileFile(const QByteArray &bytes)
     return file;
 }
 
-QByteArray writeProfileFile(const QList<std::pair<QString, QString>> &columns)
+WrittenProfileFile writeProfileFile(const QList<std::pair<QString, QString>> &columns)
 {
+    const bool carried = std::all_of(columns.begin(), columns.end(),
+                                     [](const auto &column) { return xmlCanCarry(column.second); });
+    if (!carried)
+        return {{}, QStringLiteral("The profile's name or car type holds a character that cannot be exported")};
+
     QDomDocument document;
     document.appendChild(document.createProcessingInstruction(
         QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
@@ -71,8 +96,13 @@ QByteArray writeProfileFile(const QList<std::pair<QString, QString>> &columns)
         if (column.isEmpty() || text.isEmpty())
             continue;
         QDomElement element = document.createElement(column);
+        // The writer puts a carriage return out as a reference, which a
+        // reader keeps as it is.
         element.appendChild(document.createTextNode(text));
         root.appendChild(element);
     }
-    return document.toByteArray(4);
+    QByteArray bytes = document.toByteArray(4);
+    if (bytes.size() > SmallXmlFile::maxSize)
+        return {{}, QStringLiteral("The profile's name or car type is too long to export")};
+    return {bytes, QString()};
 }

@@ -49,6 +49,24 @@ std::optional<QString> freeProfileName(ProfileTable &profiles, const QString &pr
     }
 }
 
+// The stored row's values as text for the file. A register column that holds
+// no value 0 to 255 (a row another program wrote) is left out, so an import
+// leaves that register as a load does.
+QList<std::pair<QString, QString>> columnTexts(const QSqlRecord &row)
+{
+    QList<std::pair<QString, QString>> columns;
+    for (int index = 0; index < row.count(); ++index) {
+        const QString column = row.fieldName(index);
+        QString text;
+        if (!ProfileColumns::registerNumber(column))
+            text = row.value(index).toString();
+        else if (const auto value = ProfileColumns::registerValue(row.value(index)))
+            text = QString::number(*value);
+        columns.append({column, text});
+    }
+    return columns;
+}
+
 } // namespace
 
 void VarnSerialPort::exportProfile(const QString &profileName)
@@ -64,10 +82,12 @@ void VarnSerialPort::exportProfile(const QString &profileName)
         UserDialogs::current().showMessage(QStringLiteral("No profile to export"));
         return;
     }
-    QList<std::pair<QString, QString>> columns;
-    for (int index = 0; index < row->count(); ++index)
-        columns.append({row->fieldName(index), row->value(index).toString()});
-    if (const std::optional<QString> failure = writeWholeFile(path, writeProfileFile(columns)))
+    const WrittenProfileFile file = writeProfileFile(columnTexts(*row));
+    if (!file.refusal.isEmpty()) {
+        UserDialogs::current().showMessage(file.refusal);
+        return;
+    }
+    if (const std::optional<QString> failure = writeWholeFile(path, file.bytes))
         UserDialogs::current().showMessage(QStringLiteral("Could not write the profile file: ") + *failure);
 }
 

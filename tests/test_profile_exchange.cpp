@@ -131,6 +131,11 @@ private slots:
     void exportRefusals();
     void exportOnFullDiskKeepsOlderFile_data();
     void exportOnFullDiskKeepsOlderFile();
+    void exportedTextsImportUnchanged_data();
+    void exportedTextsImportUnchanged();
+    void exportRefusesTextsNoFileCanCarry_data();
+    void exportRefusesTextsNoFileCanCarry();
+    void exportLeavesOutRegistersThatAreNoByte();
     void importOfExportedProfile_data();
     void importOfExportedProfile();
     void importReadsWiderForms_data();
@@ -275,6 +280,103 @@ void ProfileExchange::exportOnFullDiskKeepsOlderFile()
              qPrintable(bench.dialogs.messages.first()));
     QCOMPARE(folderEntries(bench.folder.filePath(QString())), entriesBefore);
     QCOMPARE(fileBytes(path), olderFile);
+}
+
+void ProfileExchange::exportedTextsImportUnchanged_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("carType");
+
+    QTest::newRow("name of blanks only") << QStringLiteral("   ") << QStringLiteral("ZT-40");
+    QTest::newRow("car type of blanks only") << QStringLiteral("Street") << QStringLiteral("  ");
+    QTest::newRow("carriage returns") << QStringLiteral("a\rb\r\nc\r") << QStringLiteral("\rQVM");
+    QTest::newRow("tabs, line feeds and blanks around")
+        << QStringLiteral("\t Street \n") << QStringLiteral("\nbRiva\t ");
+    QTest::newRow("markup") << QStringLiteral("<a> & \"b\" 'c' ]]>") << QStringLiteral("&amp;<!-- -->");
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("Straße \u00a0\u2028 \U0001F3CE") << QStringLiteral("\u0085");
+}
+
+// Through the real export and import, with the profile gone in between.
+void ProfileExchange::exportedTextsImportUnchanged()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, carType);
+
+    Workbench bench;
+    bench.car.setRegisters(someValues);
+    bench.car.carType = carType;
+    QVERIFY(bench.car.createProfile(name));
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    bench.dialogs.files << path << path;
+    bench.car.exportProfile(name);
+    bench.car.deleteProfile(name);
+    bench.car.setRegisters(zt40Defaults);
+    bench.car.carType = QStringLiteral("bRiva");
+
+    QVERIFY(bench.car.importProfile());
+    QCOMPARE(bench.dialogs.messages, QStringList());
+    QCOMPARE(bench.profileImported.count(), 1);
+    QCOMPARE(bench.profileImported.first().first().toString(), name);
+    QCOMPARE(storedValues(bench.car, name), rowValues(carType, someValues));
+    QCOMPARE(bench.car.carType, carType);
+}
+
+void ProfileExchange::exportRefusesTextsNoFileCanCarry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("carType");
+    QTest::addColumn<QString>("message");
+
+    const QString unwritable = QStringLiteral("The profile's name or car type holds a character that cannot be exported");
+    QTest::newRow("control character in the name") << QStringLiteral("Street\x01") << QStringLiteral("ZT-40")
+                                                   << unwritable;
+    QTest::newRow("escape in the car type") << QStringLiteral("Street") << QStringLiteral("\x1b[1mQVM")
+                                            << unwritable;
+    QTest::newRow("file larger than any real one")
+        << QString(SmallXmlFile::maxSize, QLatin1Char('n')) << QStringLiteral("ZT-40")
+        << QStringLiteral("The profile's name or car type is too long to export");
+}
+
+void ProfileExchange::exportRefusesTextsNoFileCanCarry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, carType);
+    QFETCH(QString, message);
+
+    Workbench bench;
+    bench.car.carType = carType;
+    QVERIFY(bench.car.createProfile(name));
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    bench.dialogs.files << path;
+
+    bench.car.exportProfile(name);
+    QCOMPARE(bench.dialogs.fileDialogs.size(), 1);
+    QCOMPARE(bench.dialogs.messages, QStringList{message});
+    QVERIFY(!QFile::exists(path));
+}
+
+// A row another program wrote: a register column that holds no byte is left
+// out of the file, and the import then leaves that register as a load does.
+void ProfileExchange::exportLeavesOutRegistersThatAreNoByte()
+{
+    Workbench bench;
+    QSqlQuery insert(bench.car.tbvarndb);
+    QVERIFY(insert.exec(QStringLiteral("INSERT INTO carprofiles (name, cartype, byte01, byte02, byte03, byte04, "
+                                       "byte05, byte06) VALUES ('Foreign', 'QVM', 7, 256, -1, 'abc', ' 9 ', NULL)")));
+    bench.car.setRegisters(someValues);
+    bench.car.loadProfile(QStringLiteral("Foreign"));
+    const RegisterBlock loaded = bench.car.registers();
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    bench.dialogs.files << path << path;
+
+    bench.car.exportProfile(QStringLiteral("Foreign"));
+    QCOMPARE(fileElements(path).mid(2), (QStringList{QStringLiteral("name=Foreign"), QStringLiteral("cartype=QVM"),
+                                                     QStringLiteral("byte01=7"), QStringLiteral("byte05=9")}));
+    bench.car.deleteProfile(QStringLiteral("Foreign"));
+    bench.car.setRegisters(someValues);
+    QVERIFY(bench.car.importProfile());
+    QCOMPARE(bench.car.registers(), loaded);
+    QCOMPARE(bench.dialogs.messages, QStringList());
 }
 
 void ProfileExchange::importOfExportedProfile_data()
