@@ -27,12 +27,20 @@ struct ProfileFile
 // Reads the file's bytes. Element names count without regard to letter case
 // whatever the root, a later element wins over an earlier one of the same
 // name, and elements with another name or without text of their own are
-// passed over.
-// nullopt when the bytes are not well-formed XML, a register's text is not a
-// whole number from 0 to 255, or the file gives no name.
+// passed over, as is a register element of blanks only.
+// nullopt when the bytes are no small well-formed XML file, a register's text
+// is not a whole number from 0 to 255, or the file gives no name.
 std::optional<ProfileFile> readProfileFile(const QByteArray &bytes);
+
+// The file for one stored row, or why no file can carry the row.
+struct WrittenProfileFile
+{
+    QByteArray bytes;
+    // Empty when `bytes` hold the row; else the reason, in words for the user.
+    QString refusal;
+};
 
 // The file for one stored row, given as column names with their values as
 // text: root `varnprofile`, then one element per column that has a value, in
-// the order given.
-QByteArray writeProfileFile(const QList<std::pair<QString, QString>> &columns);
+// the order given. Reading the bytes back gives every value unchanged.
+WrittenProfileFile writeProfileFile(const QList<std::pair<QString, QString>> &columns);

@@ -88,6 +88,9 @@ signals:
 
 private:
     void createDB();
+    // Closes the connection to the database file this start created and
+    // removes the file.
+    void discardNewDB();
     bool prepareDB();
     bool reOpenPort();
     void closeOnLostDevice(QSerialPort::SerialPortError error);

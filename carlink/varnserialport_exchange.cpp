@@ -1,12 +1,12 @@
 #include "varnserialport.h"
 
 #include "profilefile.h"
+#include "smallxmlfile.h"
 #include "userdialogs.h"
+#include "wholefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -49,6 +49,24 @@ std::optional<QString> freeProfileName(ProfileTable &profiles, const QString &pr
     }
 }
 
+// The stored row's values as text for the file. A register column that holds
+// no value 0 to 255 (a row another program wrote) is left out, so an import
+// leaves that register as a load does.
+QList<std::pair<QString, QString>> columnTexts(const QSqlRecord &row)
+{
+    QList<std::pair<QString, QString>> columns;
+    for (int index = 0; index < row.count(); ++index) {
+        const QString column = row.fieldName(index);
+        QString text;
+        if (!ProfileColumns::registerNumber(column))
+            text = row.value(index).toString();
+        else if (const auto value = ProfileColumns::registerValue(row.value(index)))
+            text = QString::number(*value);
+        columns.append({column, text});
+    }
+    return columns;
+}
+
 } // namespace
 
 void VarnSerialPort::exportProfile(const QString &profileName)
@@ -64,16 +82,13 @@ void VarnSerialPort::exportProfile(const QString &profileName)
         UserDialogs::current().showMessage(QStringLiteral("No profile to export"));
         return;
     }
-    QList<std::pair<QString, QString>> columns;
-    for (int index = 0; index < row->count(); ++index)
-        columns.append({row->fieldName(index), row->value(index).toString()});
-
-    // Written whole or not at all: a failed write leaves an older file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeProfileFile(columns)) < 0 || !file.commit()) {
-        UserDialogs::current().showMessage(QStringLiteral("Could not write the profile file: ")
-                                           + file.errorString());
+    const WrittenProfileFile file = writeProfileFile(columnTexts(*row));
+    if (!file.refusal.isEmpty()) {
+        UserDialogs::current().showMessage(file.refusal);
+        return;
     }
+    if (const std::optional<QString> failure = writeWholeFile(path, file.bytes))
+        UserDialogs::current().showMessage(QStringLiteral("Could not write the profile file: ") + *failure);
 }
 
 bool VarnSerialPort::importProfile()
@@ -82,11 +97,9 @@ bool VarnSerialPort::importProfile()
                                                               documentsFolder());
     if (path.isEmpty())
         return false;
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
     // The whole file is read and checked before anything changes.
-    const std::optional<ProfileFile> file = readProfileFile(source.readAll());
+    const std::optional<QByteArray> bytes = SmallXmlFile::read(path);
+    const std::optional<ProfileFile> file = bytes ? readProfileFile(*bytes) : std::nullopt;
     if (!file)
         return false;
     const ProfileValues values = file->over(liveValues());

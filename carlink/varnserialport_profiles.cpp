@@ -29,6 +29,23 @@ QString errorText(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
 }
 
+// The table in a new database file, as one change; the reason when the
+// statement or its commit fails (a full disk shows at the commit).
+std::optional<QSqlError> createTable(QSqlDatabase &database)
+{
+    database.transaction();
+    QSqlQuery create(database);
+    QSqlError failure;
+    if (!create.exec(createTableStatement))
+        failure = create.lastError();
+    else if (!database.commit())
+        failure = database.lastError();
+    else
+        return std::nullopt;
+    database.rollback();
+    return failure;
+}
+
 } // namespace
 
 VarnSerialPort::~VarnSerialPort()
@@ -62,16 +79,23 @@ void VarnSerialPort::createDB()
     file.close();
     if (!tbvarndb.open()) {
         showMessage(QStringLiteral("Failed to connect to new database file"));
+        discardNewDB();
         return;
     }
-    tbvarndb.transaction();
-    QSqlQuery create(tbvarndb);
-    if (create.exec(createTableStatement)) {
-        tbvarndb.commit();
-    } else {
-        showMessage(QStringLiteral("Database Error (carprofiles):") + errorText(create.lastError()));
-        tbvarndb.rollback();
+    if (const std::optional<QSqlError> failure = createTable(tbvarndb)) {
+        showMessage(QStringLiteral("Database Error (carprofiles):") + errorText(*failure));
+        discardNewDB();
     }
+}
+
+void VarnSerialPort::discardNewDB()
+{
+    // A file without its table would be taken as it is at every later start;
+    // without it, the next start creates the database again.
+    tbvarndb.close();
+    const QString file = tbvarndb.databaseName();
+    QFile::remove(file + QStringLiteral("-journal"));
+    QFile::remove(file);
 }
 
 ProfileValues VarnSerialPort::liveValues() const

@@ -1,4 +1,6 @@
 #include "caremulator.h"
+#include "filesizelimit.h"
+#include "smallxmlfile.h"
 #include "startupfixture.h"
 
 #include <QComboBox>
@@ -16,6 +18,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void unwritableFolderWritesNothing();
+    void fullDiskKeepsRememberedPort();
 };
 
 void Preferences::reading_data()
@@ -46,6 +49,11 @@ void Preferences::reading_data()
         << declaration + "<varnpref><comPort><name>COM3</name></comPort></varnpref>" << "";
     QTest::newRow("not well-formed") << declaration + "<varnpref><comPort>COM3</varnpref>" << "";
     QTest::newRow("not XML") << QByteArray("COM3") << "";
+    QTest::newRow("larger than any real file")
+        << declaration + "<varnpref><comPort>COM3</comPort>" + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnpref>"
+        << "";
+    QTest::newRow("declared entity")
+        << QByteArray("<!DOCTYPE varnpref [<!ENTITY p \"COM3\">]><varnpref><comPort>&p;</comPort></varnpref>") << "";
 }
 
 void Preferences::reading()
@@ -110,6 +118,29 @@ void Preferences::unwritableFolderWritesNothing()
     // The port choice itself went through.
     QCOMPARE(window.comPort, QStringLiteral("ttyVarn0"));
     QVERIFY(window.PushButton_Read->isEnabled());
+}
+
+void Preferences::fullDiskKeepsRememberedPort()
+{
+    WindowFixture fixture;
+    ListedPorts ports({deadPort(QStringLiteral("ttyVarn0"))});
+    PreferencesFile preferences(fixture);
+    const QByteArray remembered = PreferencesFile::expectedFor("ttyOld");
+    preferences.write(remembered);
+    mainWindow &window = *fixture.window();
+    const QStringList messagesBefore = fixture.dialogs.messages;
+    const QDir folder(fixture.folder.path());
+    const QStringList entriesBefore = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    {
+        const FileSizeLimit fullDisk(16);
+        window.PopupMenu_SerialPort->setCurrentIndex(0);
+    }
+
+    // Only the port's own message: the preferences stay silent.
+    QCOMPARE(fixture.dialogs.messages, messagesBefore + QStringList{QStringLiteral("Error opening defined com port")});
+    QCOMPARE(preferences.bytes(), remembered);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entriesBefore);
+    QCOMPARE(window.comPort, QStringLiteral("ttyVarn0"));
 }
 
 QTEST_MAIN(Preferences)

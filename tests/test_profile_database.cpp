@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -82,6 +83,8 @@ class ProfileDatabase : public QObject
 private slots:
     void firstStartCreatesFileAndTable();
     void existingFileIsUsedUnchanged();
+    void failedFirstCreationLeavesNoFile_data();
+    void failedFirstCreationLeavesNoFile();
     void unusableDatabase_data();
     void unusableDatabase();
     void createStoresLiveValues();
@@ -125,6 +128,38 @@ void ProfileDatabase::existingFileIsUsedUnchanged()
     }
     VarnSerialPort car;
     QCOMPARE(sortedNames(car), (QStringList{QStringLiteral("Street"), QStringLiteral("Track")}));
+    QCOMPARE(dialogs.messages, QStringList());
+}
+
+void ProfileDatabase::failedFirstCreationLeavesNoFile_data()
+{
+    QTest::addColumn<int>("fileSizeLimit");
+    // Where SQLite meets the full disk depends on how much room is left.
+    QTest::newRow("statement fails") << 0;
+    QTest::newRow("commit fails") << 1024;
+}
+
+void ProfileDatabase::failedFirstCreationLeavesNoFile()
+{
+    QFETCH(int, fileSizeLimit);
+
+    TempAppFolder folder;
+    ScriptedDialogs dialogs;
+    {
+        const FileSizeLimit fullDisk(fileSizeLimit);
+        VarnSerialPort car;
+    }
+    const QString prefix = QStringLiteral("Database Error (carprofiles):");
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages.first().startsWith(prefix) && dialogs.messages.first().size() > prefix.size(),
+             qPrintable(dialogs.messages.first()));
+    QCOMPARE(QDir(folder.filePath(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+
+    dialogs.messages.clear();
+    VarnSerialPort next;
+    QVERIFY(next.createProfile(QStringLiteral("Street")));
+    QCOMPARE(next.listProfiles(), QStringList{QStringLiteral("Street")});
     QCOMPARE(dialogs.messages, QStringList());
 }
 

@@ -1,4 +1,6 @@
+#include "filesizelimit.h"
 #include "scripteddialogs.h"
+#include "smallxmlfile.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
 
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const RegisterBlock zt40Defaults{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
@@ -24,9 +28,8 @@ QString documentsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString writeFile(const TempAppFolder &folder, const QByteArray &bytes)
+QString writeFile(const QString &path, const QByteArray &bytes)
 {
-    const QString path = folder.filePath(QStringLiteral("import.xml"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -77,6 +80,18 @@ qlonglong storedId(VarnSerialPort &car, const QString &name)
     return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
 }
 
+// Every entry of a folder, hidden ones included.
+QStringList folderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList sortedNames(VarnSerialPort &car)
 {
     QStringList names = car.listProfiles();
@@ -96,7 +111,7 @@ struct Workbench
 
     bool import(const QByteArray &bytes)
     {
-        dialogs.files << writeFile(folder, bytes);
+        dialogs.files << writeFile(folder.filePath(QStringLiteral("import.xml")), bytes);
         return car.importProfile();
     }
 };
@@ -114,6 +129,13 @@ private slots:
     void exportWritesStoredRow();
     void exportRefusals_data();
     void exportRefusals();
+    void exportOnFullDiskKeepsOlderFile_data();
+    void exportOnFullDiskKeepsOlderFile();
+    void exportedTextsImportUnchanged_data();
+    void exportedTextsImportUnchanged();
+    void exportRefusesTextsNoFileCanCarry_data();
+    void exportRefusesTextsNoFileCanCarry();
+    void exportLeavesOutRegistersThatAreNoByte();
     void importOfExportedProfile_data();
     void importOfExportedProfile();
     void importReadsWiderForms_data();
@@ -121,6 +143,7 @@ private slots:
     void rejectedFilesChangeNothing_data();
     void rejectedFilesChangeNothing();
     void cancelledImportChangesNothing();
+    void importRefusesWhatIsNoRegularFile();
     void importThatCannotBeStoredChangesNothing();
 
 private:
@@ -228,6 +251,134 @@ void ProfileExchange::exportRefusals()
     QVERIFY(path.isEmpty() || !QFile::exists(path));
 }
 
+void ProfileExchange::exportOnFullDiskKeepsOlderFile_data()
+{
+    QTest::addColumn<QByteArray>("olderFile");
+    QTest::newRow("over an existing file") << QByteArray("<varnprofile><name>Older</name></varnprofile>\n");
+    QTest::newRow("to a new file") << QByteArray();
+}
+
+void ProfileExchange::exportOnFullDiskKeepsOlderFile()
+{
+    QFETCH(QByteArray, olderFile);
+
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    if (!olderFile.isEmpty())
+        writeFile(path, olderFile);
+    const QStringList entriesBefore = folderEntries(bench.folder.filePath(QString()));
+    bench.dialogs.files << path;
+    {
+        const FileSizeLimit fullDisk(64);
+        bench.car.exportProfile(QStringLiteral("Street"));
+    }
+
+    const QString prefix = QStringLiteral("Could not write the profile file: ");
+    QCOMPARE(bench.dialogs.messages.size(), 1);
+    QVERIFY2(bench.dialogs.messages.first().startsWith(prefix) && bench.dialogs.messages.first().size() > prefix.size(),
+             qPrintable(bench.dialogs.messages.first()));
+    QCOMPARE(folderEntries(bench.folder.filePath(QString())), entriesBefore);
+    QCOMPARE(fileBytes(path), olderFile);
+}
+
+void ProfileExchange::exportedTextsImportUnchanged_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("carType");
+
+    QTest::newRow("name of blanks only") << QStringLiteral("   ") << QStringLiteral("ZT-40");
+    QTest::newRow("car type of blanks only") << QStringLiteral("Street") << QStringLiteral("  ");
+    QTest::newRow("carriage returns") << QStringLiteral("a\rb\r\nc\r") << QStringLiteral("\rQVM");
+    QTest::newRow("tabs, line feeds and blanks around")
+        << QStringLiteral("\t Street \n") << QStringLiteral("\nbRiva\t ");
+    QTest::newRow("markup") << QStringLiteral("<a> & \"b\" 'c' ]]>") << QStringLiteral("&amp;<!-- -->");
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("Straße \u00a0\u2028 \U0001F3CE") << QStringLiteral("\u0085");
+}
+
+// Through the real export and import, with the profile gone in between.
+void ProfileExchange::exportedTextsImportUnchanged()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, carType);
+
+    Workbench bench;
+    bench.car.setRegisters(someValues);
+    bench.car.carType = carType;
+    QVERIFY(bench.car.createProfile(name));
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    bench.dialogs.files << path << path;
+    bench.car.exportProfile(name);
+    bench.car.deleteProfile(name);
+    bench.car.setRegisters(zt40Defaults);
+    bench.car.carType = QStringLiteral("bRiva");
+
+    QVERIFY(bench.car.importProfile());
+    QCOMPARE(bench.dialogs.messages, QStringList());
+    QCOMPARE(bench.profileImported.count(), 1);
+    QCOMPARE(bench.profileImported.first().first().toString(), name);
+    QCOMPARE(storedValues(bench.car, name), rowValues(carType, someValues));
+    QCOMPARE(bench.car.carType, carType);
+}
+
+void ProfileExchange::exportRefusesTextsNoFileCanCarry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("carType");
+    QTest::addColumn<QString>("message");
+
+    const QString unwritable = QStringLiteral("The profile's name or car type holds a character that cannot be exported");
+    QTest::newRow("control character in the name") << QStringLiteral("Street\x01") << QStringLiteral("ZT-40")
+                                                   << unwritable;
+    QTest::newRow("escape in the car type") << QStringLiteral("Street") << QStringLiteral("\x1b[1mQVM")
+                                            << unwritable;
+    QTest::newRow("file larger than any real one")
+        << QString(SmallXmlFile::maxSize, QLatin1Char('n')) << QStringLiteral("ZT-40")
+        << QStringLiteral("The profile's name or car type is too long to export");
+}
+
+void ProfileExchange::exportRefusesTextsNoFileCanCarry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, carType);
+    QFETCH(QString, message);
+
+    Workbench bench;
+    bench.car.carType = carType;
+    QVERIFY(bench.car.createProfile(name));
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    bench.dialogs.files << path;
+
+    bench.car.exportProfile(name);
+    QCOMPARE(bench.dialogs.fileDialogs.size(), 1);
+    QCOMPARE(bench.dialogs.messages, QStringList{message});
+    QVERIFY(!QFile::exists(path));
+}
+
+// A row another program wrote: a register column that holds no byte is left
+// out of the file, and the import then leaves that register as a load does.
+void ProfileExchange::exportLeavesOutRegistersThatAreNoByte()
+{
+    Workbench bench;
+    QSqlQuery insert(bench.car.tbvarndb);
+    QVERIFY(insert.exec(QStringLiteral("INSERT INTO carprofiles (name, cartype, byte01, byte02, byte03, byte04, "
+                                       "byte05, byte06) VALUES ('Foreign', 'QVM', 7, 256, -1, 'abc', ' 9 ', NULL)")));
+    bench.car.setRegisters(someValues);
+    bench.car.loadProfile(QStringLiteral("Foreign"));
+    const RegisterBlock loaded = bench.car.registers();
+    const QString path = bench.folder.filePath(QStringLiteral("export.xml"));
+    bench.dialogs.files << path << path;
+
+    bench.car.exportProfile(QStringLiteral("Foreign"));
+    QCOMPARE(fileElements(path).mid(2), (QStringList{QStringLiteral("name=Foreign"), QStringLiteral("cartype=QVM"),
+                                                     QStringLiteral("byte01=7"), QStringLiteral("byte05=9")}));
+    bench.car.deleteProfile(QStringLiteral("Foreign"));
+    bench.car.setRegisters(someValues);
+    QVERIFY(bench.car.importProfile());
+    QCOMPARE(bench.car.registers(), loaded);
+    QCOMPARE(bench.dialogs.messages, QStringList());
+}
+
 void ProfileExchange::importOfExportedProfile_data()
 {
     QTest::addColumn<bool>("overwrite");
@@ -304,8 +455,22 @@ void ProfileExchange::importReadsWiderForms_data()
         << "QVM" << 18 << 0;
     QTest::newRow("other and empty elements passed over")
         << QByteArray("<varnprofile><id>99</id><colour>red</colour><!--x--><byte10/><cartype></cartype>"
-                      "<name>Hand</name><byte11><!--nothing--></byte11></varnprofile>")
+                      "<name>Hand</name><byte11><!--nothing--></byte11><byte12> \n </byte12></varnprofile>")
         << "QVM" << 0 << 0;
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<varnprofile><name>Hand</name>"
+                                                   "<byte04>9</byte04></varnprofile>")
+                                     << "QVM" << 4 << 9;
+    const QString utf16 = QStringLiteral("\uFEFF<?xml version='1.0' encoding='UTF-16'?>"
+                                         "<varnprofile><name>Hand</name><byte04>9</byte04></varnprofile>");
+    QTest::newRow("UTF-16") << QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
+                            << "QVM" << 4 << 9;
+    QTest::newRow("default namespace") << QByteArray("<varnprofile xmlns='urn:varn'><name>Hand</name>"
+                                                     "<byte04>9</byte04></varnprofile>")
+                                       << "QVM" << 4 << 9;
+    QTest::newRow("deep nesting within the size bound")
+        << QByteArray("<varnprofile><name>Hand</name>") + QByteArray("<x>").repeated(8000)
+               + QByteArray("</x>").repeated(8000) + QByteArray("<byte04>9</byte04></varnprofile>")
+        << "QVM" << 4 << 9;
 }
 
 void ProfileExchange::importReadsWiderForms()
@@ -346,6 +511,20 @@ void ProfileExchange::rejectedFilesChangeNothing_data()
     }
     QTest::newRow("no name") << QByteArray("<varnprofile><cartype>bRiva</cartype><byte05>12</byte05></varnprofile>");
     QTest::newRow("empty name") << QByteArray("<varnprofile><name/><byte05>12</byte05></varnprofile>");
+
+    const QByteArray profile("<varnprofile><name>Hand</name><byte05>12</byte05>");
+    QTest::newRow("larger than any real file")
+        << profile + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnprofile>";
+    QTest::newRow("deeply nested") << profile + QByteArray("<x>").repeated(1000000)
+                                          + QByteArray("</x>").repeated(1000000) + "</varnprofile>";
+    QTest::newRow("50 MB name") << "<varnprofile><name>" + QByteArray(50 * 1024 * 1024, 'n') + "</name></varnprofile>";
+    QTest::newRow("entity bomb")
+        << QByteArray("<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+                      "<varnprofile><name>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</name></varnprofile>");
+    // Thousands of such references would make gigabytes of a small file.
+    QTest::newRow("declared entity") << QByteArray("<!DOCTYPE p [<!ENTITY a \"Hand\">]>"
+                                                   "<varnprofile><name>&a;</name></varnprofile>");
 }
 
 void ProfileExchange::rejectedFilesChangeNothing()
@@ -376,6 +555,23 @@ void ProfileExchange::cancelledImportChangesNothing()
     QVERIFY(!bench.car.importProfile());
     QVERIFY(!bench.car.importProfile());
     QCOMPARE(bench.dialogs.fileDialogs.size(), 2);
+    QCOMPARE(bench.car.registers(), zt40Defaults);
+    QCOMPARE(bench.car.listProfiles(), QStringList());
+    QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
+}
+
+// A pipe or device chosen by mistake must not hang the window.
+void ProfileExchange::importRefusesWhatIsNoRegularFile()
+{
+    Workbench bench;
+    const QString pipe = bench.folder.filePath(QStringLiteral("pipe.xml"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = bench.folder.filePath(QStringLiteral("folder.xml"));
+    QVERIFY(QDir().mkdir(folder));
+    bench.dialogs.files << pipe << folder << QStringLiteral("/dev/zero");
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+        QVERIFY(!bench.car.importProfile());
     QCOMPARE(bench.car.registers(), zt40Defaults);
     QCOMPARE(bench.car.listProfiles(), QStringList());
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);

@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 
 #include "appfolder.h"
+#include "smallxmlfile.h"
+#include "wholefile.h"
 
 #include <QDomDocument>
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,22 +19,16 @@ const QString portElement = QStringLiteral("comPort");
 
 void mainWindow::readPreferences()
 {
-    QFile file(preferencesPath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A missing, damaged or outsized file remembers no port; start-up goes on
+    // without one.
+    const std::optional<QByteArray> bytes = SmallXmlFile::read(preferencesPath());
+    const auto children = bytes ? SmallXmlFile::rootChildren(*bytes) : std::nullopt;
+    if (!children)
         return;
-    QDomDocument document;
-    // A damaged file remembers no port; start-up goes on without one.
-    if (!document.setContent(&file))
-        return;
-    const QDomNodeList children = document.documentElement().childNodes();
-    for (int i = 0; i < children.size(); ++i) {
-        const QDomNode child = children.at(i);
-        if (child.nodeName().compare(portElement, Qt::CaseInsensitive) != 0)
-            continue;
+    for (const SmallXmlFile::Element &child : *children) {
         // An empty comPort, or one holding no text, names no port.
-        const QString name = child.firstChild().toText().data();
-        if (!name.isEmpty())
-            comPort = name;
+        if (child.name.compare(portElement, Qt::CaseInsensitive) == 0 && !child.text.isEmpty())
+            comPort = child.text;
     }
 }
 
@@ -49,11 +43,7 @@ void mainWindow::savePreferences()
     root.appendChild(port);
     port.appendChild(document.createTextNode(comPort));
 
-    // Written whole or not at all; an unwritable folder keeps the old file
-    // and the port choice goes on without a message.
-    QSaveFile file(preferencesPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(document.toByteArray(-1));
-    file.commit();
+    // A file that cannot be written (a full disk, an unwritable folder) keeps
+    // the older one, and the port choice goes on without a message.
+    writeWholeFile(preferencesPath(), document.toByteArray(-1));
 }

@@ -1,0 +1,61 @@
+#include "smallxmlfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+std::optional<QByteArray> SmallXmlFile::read(const QString &path)
+{
+    // A pipe or a device could block the window, or never end.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // One byte more than allowed tells a file that is too large.
+    QByteArray bytes = file.read(maxSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maxSize)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QList<SmallXmlFile::Element>> SmallXmlFile::rootChildren(const QByteArray &bytes)
+{
+    if (bytes.size() > maxSize)
+        return std::nullopt;
+    QXmlStreamReader reader(bytes);
+    // Names are compared as written, prefixes and all.
+    reader.setNamespaceProcessing(false);
+    QList<Element> children;
+    int depth = 0;
+    // Whether the last child seen has held nothing but text so far.
+    bool atChildText = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            // A few declared entities can expand a small file into gigabytes.
+            if (!reader.entityDeclarations().isEmpty())
+                return std::nullopt;
+            break;
+        case QXmlStreamReader::StartElement:
+            atChildText = ++depth == 2;
+            if (atChildText)
+                children.append({reader.qualifiedName().toString(), QString()});
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            atChildText = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (atChildText)
+                children.last().text += reader.text();
+            break;
+        default:
+            atChildText = false;
+            break;
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return children;
+}
