@@ -44,7 +44,7 @@ public:
     std::uint8_t byte16 = 0;
     std::uint8_t byte17 = 0;
     std::uint8_t byte18 = 0;
-    QString carType = QStringLiteral("ZT-40");
+    QString carType;
     QSqlDatabase tbvarndb;
 
     // Register `number` (1 to 18), for code that walks the block.
