@@ -1,4 +1,5 @@
 #include "filesizelimit.h"
+#include "registerblocks.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -18,9 +19,6 @@ const QString createTableStatement = QStringLiteral(
     "byte02 INTEGER, byte03 INTEGER, byte04 INTEGER, byte05 INTEGER, byte06 INTEGER, byte07 INTEGER, "
     "byte08 INTEGER, byte09 INTEGER, byte10 INTEGER, byte11 INTEGER, byte12 INTEGER, byte13 INTEGER, "
     "byte14 INTEGER, byte15 INTEGER, byte16 INTEGER, byte17 INTEGER, byte18 INTEGER, UNIQUE(name))");
-
-const RegisterBlock zt40Defaults{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
-const RegisterBlock someValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 255};
 
 void runSql(VarnSerialPort &car, const QString &statement)
 {

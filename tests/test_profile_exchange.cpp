@@ -1,4 +1,5 @@
 #include "filesizelimit.h"
+#include "registerblocks.h"
 #include "scripteddialogs.h"
 #include "smallxmlfile.h"
 #include "tempappfolder.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-const RegisterBlock zt40Defaults{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
-const RegisterBlock someValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 255};
 const QString overwriteQuestion =
     QStringLiteral("A profile exists with this name, do you want to overwrite the existing profile?");
 
