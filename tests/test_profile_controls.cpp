@@ -1,3 +1,4 @@
+#include "filecontents.h"
 #include "mainwindow.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
@@ -34,7 +35,6 @@ private:
     // Stores each name with the first car type's defaults and register 9
     // set to 10, 20, 30, ... in turn, before the window is built.
     void storeProfiles(const QStringList &names);
-    QString writeFile(const QString &name, const QByteArray &content);
     QStringList rows() const;
     void verifyProfileButtons(bool enabled);
 };
@@ -46,15 +46,6 @@ void ProfileControls::storeProfiles(const QStringList &names)
         car.byte09 = static_cast<std::uint8_t>(10 * (i + 1));
         QVERIFY(car.createProfile(names.at(i)));
     }
-}
-
-QString ProfileControls::writeFile(const QString &name, const QByteArray &content)
-{
-    const QString path = fixture->folder.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-    return path;
 }
 
 QStringList ProfileControls::rows() const
@@ -162,7 +153,7 @@ void ProfileControls::importUnderANewNameSelectsAndLoadsIt()
 {
     storeProfiles({"Street"});
     QTest::mouseClick(window()->PushButton_Advanced, Qt::LeftButton);
-    dialogs->files << writeFile("rally.xml",
+    dialogs->files << writeFile(fixture->folder.filePath("rally.xml"),
                                 "<varnprofile><name>Rally</name><byte09>42</byte09></varnprofile>");
 
     QTest::mouseClick(window()->PushButton_Import, Qt::LeftButton);
@@ -179,7 +170,7 @@ void ProfileControls::importThatOverwroteKeepsTheSelection()
 {
     storeProfiles({"Street", "Track"});
     window()->PopupMenu_Profile->setCurrentIndex(0);
-    dialogs->files << writeFile("track.xml",
+    dialogs->files << writeFile(fixture->folder.filePath("track.xml"),
                                 "<varnprofile><name>Track</name><byte09>42</byte09></varnprofile>");
     dialogs->answers << true;
 

@@ -1,3 +1,4 @@
+#include "filecontents.h"
 #include "filesizelimit.h"
 #include "registerblocks.h"
 #include "scripteddialogs.h"
@@ -151,8 +152,7 @@ void ProfileDatabase::failedFirstCreationLeavesNoFile()
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY2(dialogs.messages.first().startsWith(prefix) && dialogs.messages.first().size() > prefix.size(),
              qPrintable(dialogs.messages.first()));
-    QCOMPARE(QDir(folder.filePath(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(folderEntries(folder.filePath(QString())), QStringList());
 
     dialogs.messages.clear();
     VarnSerialPort next;

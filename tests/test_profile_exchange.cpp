@@ -1,3 +1,4 @@
+#include "filecontents.h"
 #include "filesizelimit.h"
 #include "registerblocks.h"
 #include "scripteddialogs.h"
@@ -25,14 +26,6 @@ const QString overwriteQuestion =
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 // The root's name, then each child as "name=text".
@@ -77,18 +70,6 @@ qlonglong storedId(VarnSerialPort &car, const QString &name)
     query.prepare(QStringLiteral("SELECT id FROM carprofiles WHERE name = ?"));
     query.addBindValue(name);
     return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
-}
-
-// Every entry of a folder, hidden ones included.
-QStringList folderEntries(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList sortedNames(VarnSerialPort &car)
