@@ -1,5 +1,6 @@
 #include "createprofile.h"
 #include "mainwindow.h"
+#include "profilerows.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
 
@@ -120,10 +121,7 @@ void CreateProfileDialog::okStoresTheNameAsTypedAndSelectsIt()
 
 void CreateProfileDialog::storedNameIsRefusedAndTheDialogStays()
 {
-    {
-        VarnSerialPort car;
-        QVERIFY(car.createProfile(QStringLiteral("Street")));
-    }
+    storeProfiles({"Street"});
     QPointer<createProfile> dialog = openDialog();
     QVERIFY(dialog);
 
@@ -142,11 +140,7 @@ void CreateProfileDialog::storedNameIsRefusedAndTheDialogStays()
 
 void CreateProfileDialog::nameDifferingOnlyInCaseEndsWithTheNewRowSelected()
 {
-    {
-        VarnSerialPort car;
-        car.byte09 = 10;
-        QVERIFY(car.createProfile(QStringLiteral("Street")));
-    }
+    storeProfiles({"Street"}); // register 9 at 10
     mainWindow *window = mainWindow::instance();
     window->VarnSerialPort1->byte09 = 20;
     QSignalSpy selections(window->PopupMenu_Profile, &QComboBox::currentIndexChanged);
@@ -198,10 +192,7 @@ void CreateProfileDialog::cancelClosesWithoutStoring()
 
 void CreateProfileDialog::okAfterTheMainWindowClosedBuildsANewOne()
 {
-    {
-        VarnSerialPort car;
-        QVERIFY(car.createProfile(QStringLiteral("Street")));
-    }
+    storeProfiles({"Street"});
     QPointer<mainWindow> first = mainWindow::instance();
     QPointer<createProfile> dialog = openDialog();
     QVERIFY(dialog);

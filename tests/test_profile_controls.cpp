@@ -1,5 +1,6 @@
 #include "filecontents.h"
 #include "mainwindow.h"
+#include "profilerows.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
 
@@ -32,21 +33,9 @@ private slots:
     void loadingAnotherCarTypeKeepsTheCarTypeControls();
 
 private:
-    // Stores each name with the first car type's defaults and register 9
-    // set to 10, 20, 30, ... in turn, before the window is built.
-    void storeProfiles(const QStringList &names);
     QStringList rows() const;
     void verifyProfileButtons(bool enabled);
 };
-
-void ProfileControls::storeProfiles(const QStringList &names)
-{
-    VarnSerialPort car;
-    for (int i = 0; i < names.size(); ++i) {
-        car.byte09 = static_cast<std::uint8_t>(10 * (i + 1));
-        QVERIFY(car.createProfile(names.at(i)));
-    }
-}
 
 QStringList ProfileControls::rows() const
 {
