@@ -33,18 +33,8 @@ private slots:
     void loadingAnotherCarTypeKeepsTheCarTypeControls();
 
 private:
-    QStringList rows() const;
     void verifyProfileButtons(bool enabled);
 };
-
-QStringList ProfileControls::rows() const
-{
-    QStringList texts;
-    QComboBox *list = mainWindow::instance()->PopupMenu_Profile;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->itemText(row);
-    return texts;
-}
 
 void ProfileControls::verifyProfileButtons(bool enabled)
 {
@@ -71,7 +61,7 @@ void ProfileControls::emptyDatabaseListsNothing()
 void ProfileControls::startUpListsTheStoredNamesWithoutLoadingOne()
 {
     storeProfiles({"Rain", "Street", "Track"});
-    QCOMPARE(rows(), QStringList({"Rain", "Street", "Track"}));
+    QCOMPARE(profileRows(), QStringList({"Rain", "Street", "Track"}));
     QCOMPARE(window()->PopupMenu_Profile->currentIndex(), -1);
     verifyProfileButtons(false);
     QCOMPARE(window()->VarnSerialPort1->registers(), carTypes().front().defaults);
@@ -113,7 +103,7 @@ void ProfileControls::deleteRemovesTheSelectedRowAndLoadsNoOther()
 
     QTest::mouseClick(window()->PushButton_Delete, Qt::LeftButton);
 
-    QCOMPARE(rows(), left);
+    QCOMPARE(profileRows(), left);
     QCOMPARE(window()->PopupMenu_Profile->currentIndex(), -1);
     verifyProfileButtons(false);
     QCOMPARE(redraws.count(), 0);
@@ -134,7 +124,7 @@ void ProfileControls::saveStoresTheLiveValues()
     window()->PopupMenu_Profile->setCurrentIndex(0);
 
     QCOMPARE(window()->VarnSerialPort1->byte09, 77);
-    QCOMPARE(rows(), QStringList({"Street", "Track"}));
+    QCOMPARE(profileRows(), QStringList({"Street", "Track"}));
     QVERIFY(dialogs->messages.isEmpty());
 }
 
@@ -147,7 +137,7 @@ void ProfileControls::importUnderANewNameSelectsAndLoadsIt()
 
     QTest::mouseClick(window()->PushButton_Import, Qt::LeftButton);
 
-    QCOMPARE(rows(), QStringList({"Street", "Rally"}));
+    QCOMPARE(profileRows(), QStringList({"Street", "Rally"}));
     QCOMPARE(window()->PopupMenu_Profile->currentIndex(), 1);
     verifyProfileButtons(true);
     QCOMPARE(window()->VarnSerialPort1->byte09, 42);
@@ -166,7 +156,7 @@ void ProfileControls::importThatOverwroteKeepsTheSelection()
     QTest::mouseClick(window()->PushButton_Import, Qt::LeftButton);
 
     QCOMPARE(dialogs->questions.size(), 1);
-    QCOMPARE(rows(), QStringList({"Street", "Track"}));
+    QCOMPARE(profileRows(), QStringList({"Street", "Track"}));
     QCOMPARE(window()->PopupMenu_Profile->currentText(), QStringLiteral("Street"));
     verifyProfileButtons(true);
     QCOMPARE(window()->VarnSerialPort1->byte09, 42);
@@ -181,7 +171,7 @@ void ProfileControls::cancelledImportShowsItFailed()
     QTest::mouseClick(window()->PushButton_Import, Qt::LeftButton);
 
     QCOMPARE(dialogs->messages, QStringList{"Error importing profile"});
-    QCOMPARE(rows(), QStringList{"Street"});
+    QCOMPARE(profileRows(), QStringList{"Street"});
     QCOMPARE(window()->PopupMenu_Profile->currentIndex(), -1);
     QCOMPARE(window()->VarnSerialPort1->registers(), before);
 }
