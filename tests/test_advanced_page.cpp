@@ -1,23 +1,15 @@
+#include "fieldentry.h"
 #include "mainwindow.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
 
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
 namespace {
-
-// Over the selection, in one change of the text.
-void pasteInto(QLineEdit *field, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    field->paste();
-}
 
 QLineEdit *rawField(mainWindow *window, int registerNumber)
 {
@@ -82,15 +74,7 @@ void AdvancedPage::rawFieldRule()
     RegisterBlock expected = window()->VarnSerialPort1->registers();
     expected[registerNumber - 1] = std::uint8_t(stored);
     QLineEdit *field = rawField(window(), registerNumber);
-    field->selectAll();
-    if (entry == QLatin1String("type"))
-        QTest::keyClicks(field, text);
-    else if (entry == QLatin1String("paste"))
-        pasteInto(field, text);
-    else if (entry == QLatin1String("set"))
-        field->setText(text);
-    else
-        QTest::keyClick(field, Qt::Key_Delete);
+    enterText(field, entry, text);
 
     QCOMPARE(field->text(), shown);
     QCOMPARE(window()->VarnSerialPort1->registers(), expected);

@@ -4,6 +4,7 @@
 #include "caremulator.h"
 #include "linesettings.h"
 #include "modemlinecalls.h"
+#include "registerblocks.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -18,13 +19,6 @@
 namespace {
 
 const QString openFailed = QStringLiteral("Error opening defined com port");
-const QByteArray zt40Block = QByteArray::fromHex("D55A64FF020201FFBC448878FF2C055A3C87");
-
-QByteArray blockOf(const VarnSerialPort &port)
-{
-    const RegisterBlock values = port.registers();
-    return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(values.size()));
-}
 
 // Fifteen distinct setting values, none of them 0x5A.
 QByteArray sampleSettings(char first)
@@ -120,9 +114,9 @@ void CarLinkProtocol::writeCarSendsBlockWithFreshChecksum_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("ZT-40 defaults") << 3 << 100 << zt40Block;
+    QTest::newRow("ZT-40 defaults") << 3 << 100 << bytesOf(zt40Defaults);
     QTest::newRow("gain 101") << 3 << 101 << QByteArray::fromHex("D55A65FF020201FFBC448878FF2C055A3C88");
-    QTest::newRow("stale checksum") << 18 << 0 << zt40Block;
+    QTest::newRow("stale checksum") << 18 << 0 << bytesOf(zt40Defaults);
     QTest::newRow("first header outside the sum")
         << 1 << 0 << QByteArray::fromHex("005A64FF020201FFBC448878FF2C055A3C87");
 }
@@ -138,7 +132,7 @@ void CarLinkProtocol::writeCarSendsBlockWithFreshChecksum()
     link.port->writeCar();
 
     QCOMPARE(link.port->linkMode(), QStringLiteral("write"));
-    QCOMPARE(blockOf(*link.port), expected);
+    QCOMPARE(bytesOf(link.port->registers()), expected);
     QTRY_COMPARE(link.car.received().size(), expected.size());
     QCOMPARE(link.car.writtenBlocks(), QList<QByteArray>{expected});
     QCOMPARE(link.valuesChanged->count(), 0);
@@ -187,7 +181,7 @@ void CarLinkProtocol::replyTakenIntoSettingRegisters()
     link.port->byte01 = 1;
     link.port->byte02 = 2;
     link.port->byte18 = 18;
-    QByteArray expected = blockOf(*link.port);
+    QByteArray expected = bytesOf(link.port->registers());
     if (!settings.isEmpty())
         expected.replace(2, 15, settings);
 
@@ -199,7 +193,7 @@ void CarLinkProtocol::replyTakenIntoSettingRegisters()
         QCOMPARE(link.valuesChanged->count(), raisedAfter.at(i));
     }
 
-    QCOMPARE(blockOf(*link.port), expected);
+    QCOMPARE(bytesOf(link.port->registers()), expected);
     QCOMPARE(link.port->linkMode(), QStringLiteral("read"));
     QCOMPARE(link.dialogs.messages, QStringList());
 }
@@ -219,20 +213,20 @@ void CarLinkProtocol::bytesOutsideReadModeThrownAway()
         link.port->writeCar();
     else
         QVERIFY(link.port->open(QIODevice::ReadWrite));
-    const QByteArray before = blockOf(*link.port);
+    const QByteArray before = bytesOf(link.port->registers());
 
     QVERIFY(link.deliver(CarEmulator::replyFor(sampleSettings(0x20))));
     // A reply's first half, then its second half after a read request:
     // were the first half kept, the two would make a reply.
     const QByteArray reply = CarEmulator::replyFor(sampleSettings(0x30));
     QVERIFY(link.deliver(reply.left(8)));
-    QCOMPARE(blockOf(*link.port), before);
+    QCOMPARE(bytesOf(link.port->registers()), before);
     QCOMPARE(link.valuesChanged->count(), 0);
 
     link.port->readCar();
     QTRY_COMPARE(link.car.readRequests(), 1);
     QVERIFY(link.deliver(reply.mid(8)));
-    QCOMPARE(blockOf(*link.port), before);
+    QCOMPARE(bytesOf(link.port->registers()), before);
     QCOMPARE(link.valuesChanged->count(), 0);
 }
 
@@ -248,7 +242,7 @@ void CarLinkProtocol::incompleteReplyDoesNotMixIntoNextRead()
     link.port->readCar();
 
     QTRY_COMPARE(link.valuesChanged->count(), 1);
-    QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+    QCOMPARE(bytesOf(link.port->registers()).mid(2, 15), settings);
 }
 
 void CarLinkProtocol::bytesWaitingAtThePortDoNotMixIntoNextRead()
@@ -265,7 +259,7 @@ void CarLinkProtocol::bytesWaitingAtThePortDoNotMixIntoNextRead()
     link.port->readCar();
 
     QTRY_COMPARE(link.valuesChanged->count(), 1);
-    QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+    QCOMPARE(bytesOf(link.port->registers()).mid(2, 15), settings);
 }
 
 void CarLinkProtocol::floodWithoutReplyStartKeepsNothing()
@@ -285,7 +279,7 @@ void CarLinkProtocol::floodWithoutReplyStartKeepsNothing()
     const QByteArray settings = sampleSettings(0x20);
     link.car.send(CarEmulator::replyFor(settings));
     QTRY_COMPARE(link.valuesChanged->count(), 1);
-    QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+    QCOMPARE(bytesOf(link.port->registers()).mid(2, 15), settings);
 }
 
 void CarLinkProtocol::secondReadTakesNewReply()
@@ -296,12 +290,12 @@ void CarLinkProtocol::secondReadTakesNewReply()
     link.car.setReply(CarEmulator::replyFor(first));
     link.port->readCar();
     QTRY_COMPARE(link.valuesChanged->count(), 1);
-    QCOMPARE(blockOf(*link.port).mid(2, 15), first);
+    QCOMPARE(bytesOf(link.port->registers()).mid(2, 15), first);
 
     link.car.setReply(CarEmulator::replyFor(second));
     link.port->readCar();
     QTRY_COMPARE(link.valuesChanged->count(), 2);
-    QCOMPARE(blockOf(*link.port).mid(2, 15), second);
+    QCOMPARE(bytesOf(link.port->registers()).mid(2, 15), second);
     QCOMPARE(link.car.readRequests(), 2);
     QCOMPARE(link.car.received(), QByteArray::fromHex("C5C5"));
 }
@@ -337,10 +331,10 @@ void CarLinkProtocol::dataTerminalReadyDroppedAfterEveryOpen()
     // goes on regardless.
     QVERIFY(errors.contains(QVariantList{QVariant::fromValue(QSerialPort::UnsupportedOperationError)}));
     if (write) {
-        QTRY_COMPARE(link.car.writtenBlocks(), QList<QByteArray>{zt40Block});
+        QTRY_COMPARE(link.car.writtenBlocks(), QList<QByteArray>{bytesOf(zt40Defaults)});
     } else {
         QTRY_COMPARE(link.valuesChanged->count(), 1);
-        QCOMPARE(blockOf(*link.port).mid(2, 15), settings);
+        QCOMPARE(bytesOf(link.port->registers()).mid(2, 15), settings);
     }
 }
 
@@ -381,7 +375,7 @@ void CarLinkProtocol::portOpenedTwiceStaysUsable()
     QVERIFY(link.port->isOpen());
 
     link.port->writeCar();
-    QTRY_COMPARE(link.car.writtenBlocks(), QList<QByteArray>{zt40Block});
+    QTRY_COMPARE(link.car.writtenBlocks(), QList<QByteArray>{bytesOf(zt40Defaults)});
     QCOMPARE(link.dialogs.messages, QStringList());
 }
 
@@ -434,7 +428,7 @@ void CarLinkProtocol::resetCarWritesDefaults_data()
     QTest::addColumn<int>("raised");
 
     QTest::newRow("QVM in lower case")
-        << QStringLiteral("qvm") << QByteArray::fromHex("D55AFFFF0A030178BC44887803FFFFFFFFDD")
+        << QStringLiteral("qvm") << bytesOf(qvmDefaults)
         << QStringList() << 1;
     // Gain 77 stays, with the checksum made for it.
     QTest::newRow("unknown type")

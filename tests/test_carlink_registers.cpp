@@ -1,4 +1,5 @@
 // The register block, the car types and their defaults, and the checksum.
+#include "registerblocks.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -9,15 +10,6 @@
 #include <memory>
 
 namespace {
-
-const RegisterBlock zt40Row{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
-const RegisterBlock bRivaRow{213, 90, 255, 255, 10, 3, 1, 64, 188, 68, 136, 120, 3, 255, 255, 128, 128, 167};
-const RegisterBlock qvmRow{213, 90, 255, 255, 10, 3, 1, 120, 188, 68, 136, 120, 3, 255, 255, 255, 255, 221};
-
-QByteArray bytes(const RegisterBlock &block)
-{
-    return QByteArray(reinterpret_cast<const char *>(block.data()), qsizetype(block.size()));
-}
 
 // A car link in a folder of its own, seen through its event and messages.
 struct Car
@@ -35,7 +27,7 @@ struct Car
         dialogs.messages.clear();
     }
 
-    QByteArray block() const { return bytes(port->registers()); }
+    QByteArray block() const { return bytesOf(port->registers()); }
 };
 
 } // namespace
@@ -57,7 +49,7 @@ private slots:
 void CarLinkRegisters::constructedWithZt40Defaults()
 {
     Car car;
-    QCOMPARE(car.port->registers(), zt40Row);
+    QCOMPARE(car.port->registers(), zt40Defaults);
     QCOMPARE(car.port->carType, QStringLiteral("ZT-40"));
     QCOMPARE(car.port->linkMode(), QStringLiteral("none"));
     QVERIFY(!car.port->isOpen());
@@ -71,15 +63,15 @@ void CarLinkRegisters::setCarType_data()
     // The row a following setDefaultValues loads.
     QTest::addColumn<QByteArray>("defaults");
 
-    QTest::newRow("ZT-40") << QStringLiteral("ZT-40") << QByteArray::fromHex("055A3C") << bytes(zt40Row);
-    QTest::newRow("zt-40") << QStringLiteral("zt-40") << QByteArray::fromHex("055A3C") << bytes(zt40Row);
-    QTest::newRow("bRiva") << QStringLiteral("bRiva") << QByteArray::fromHex("FF8080") << bytes(bRivaRow);
-    QTest::newRow("BRIVA") << QStringLiteral("BRIVA") << QByteArray::fromHex("FF8080") << bytes(bRivaRow);
-    QTest::newRow("qVm") << QStringLiteral("qVm") << QByteArray::fromHex("FFFFFF") << bytes(qvmRow);
-    QTest::newRow("empty") << QString() << QByteArray() << bytes(zt40Row);
-    QTest::newRow("Custom") << QStringLiteral("Custom") << QByteArray() << bytes(zt40Row);
-    QTest::newRow("ZT-4") << QStringLiteral("ZT-4") << QByteArray() << bytes(zt40Row);
-    QTest::newRow("QVM with a space") << QStringLiteral("QVM ") << QByteArray() << bytes(zt40Row);
+    QTest::newRow("ZT-40") << QStringLiteral("ZT-40") << QByteArray::fromHex("055A3C") << bytesOf(zt40Defaults);
+    QTest::newRow("zt-40") << QStringLiteral("zt-40") << QByteArray::fromHex("055A3C") << bytesOf(zt40Defaults);
+    QTest::newRow("bRiva") << QStringLiteral("bRiva") << QByteArray::fromHex("FF8080") << bytesOf(bRivaDefaults);
+    QTest::newRow("BRIVA") << QStringLiteral("BRIVA") << QByteArray::fromHex("FF8080") << bytesOf(bRivaDefaults);
+    QTest::newRow("qVm") << QStringLiteral("qVm") << QByteArray::fromHex("FFFFFF") << bytesOf(qvmDefaults);
+    QTest::newRow("empty") << QString() << QByteArray() << bytesOf(zt40Defaults);
+    QTest::newRow("Custom") << QStringLiteral("Custom") << QByteArray() << bytesOf(zt40Defaults);
+    QTest::newRow("ZT-4") << QStringLiteral("ZT-4") << QByteArray() << bytesOf(zt40Defaults);
+    QTest::newRow("QVM with a space") << QStringLiteral("QVM ") << QByteArray() << bytesOf(zt40Defaults);
 }
 
 void CarLinkRegisters::setCarType()
@@ -117,10 +109,10 @@ void CarLinkRegisters::setDefaultValues_data()
     // Empty: no car type, nothing changes.
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("ZT-40") << QStringLiteral("ZT-40") << bytes(zt40Row);
-    QTest::newRow("bRiva") << QStringLiteral("bRiva") << bytes(bRivaRow);
-    QTest::newRow("QVM") << QStringLiteral("QVM") << bytes(qvmRow);
-    QTest::newRow("Qvm") << QStringLiteral("Qvm") << bytes(qvmRow);
+    QTest::newRow("ZT-40") << QStringLiteral("ZT-40") << bytesOf(zt40Defaults);
+    QTest::newRow("bRiva") << QStringLiteral("bRiva") << bytesOf(bRivaDefaults);
+    QTest::newRow("QVM") << QStringLiteral("QVM") << bytesOf(qvmDefaults);
+    QTest::newRow("Qvm") << QStringLiteral("Qvm") << bytesOf(qvmDefaults);
     QTest::newRow("empty") << QString() << QByteArray();
     QTest::newRow("Custom") << QStringLiteral("Custom") << QByteArray();
 }
@@ -153,15 +145,15 @@ void CarLinkRegisters::calculateChecksum_data()
 
     const auto changed = [](RegisterBlock block, int number, std::uint8_t value) {
         block[number - 1] = value;
-        return bytes(block);
+        return bytesOf(block);
     };
-    QTest::newRow("ZT-40") << bytes(zt40Row) << 135;
-    QTest::newRow("gain 101") << changed(zt40Row, 3, 101) << 136;
-    QTest::newRow("first header") << changed(zt40Row, 1, 0) << 135;
-    QTest::newRow("second header") << changed(zt40Row, 2, 0) << 45;
-    QTest::newRow("old checksum") << changed(zt40Row, 18, 0) << 135;
-    QTest::newRow("bRiva") << bytes(bRivaRow) << 167;
-    QTest::newRow("QVM, 2269 wraps") << bytes(qvmRow) << 221;
+    QTest::newRow("ZT-40") << bytesOf(zt40Defaults) << 135;
+    QTest::newRow("gain 101") << changed(zt40Defaults, 3, 101) << 136;
+    QTest::newRow("first header") << changed(zt40Defaults, 1, 0) << 135;
+    QTest::newRow("second header") << changed(zt40Defaults, 2, 0) << 45;
+    QTest::newRow("old checksum") << changed(zt40Defaults, 18, 0) << 135;
+    QTest::newRow("bRiva") << bytesOf(bRivaDefaults) << 167;
+    QTest::newRow("QVM, 2269 wraps") << bytesOf(qvmDefaults) << 221;
     QTest::newRow("all 255") << QByteArray(RegisterCount, char(255)) << 240;
 }
 

@@ -1,9 +1,10 @@
 #include "createprofile.h"
+#include "createprofiledialogs.h"
 #include "mainwindow.h"
+#include "profilerows.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,8 +19,6 @@ class CreateProfileDialog : public WindowTestCase
     Q_OBJECT
 
 private slots:
-    void cleanup();
-
     void createButtonOpensAnotherDialogEachTime();
     void okStoresTheNameAsTypedAndSelectsIt_data();
     void okStoresTheNameAsTypedAndSelectsIt();
@@ -30,32 +29,8 @@ private slots:
     void okAfterTheMainWindowClosedBuildsANewOne();
 
 private:
-    static createProfile *openDialog();
     static void confirm(createProfile *dialog, const QString &name);
-    static QStringList rows();
 };
-
-void CreateProfileDialog::cleanup()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<createProfile *>(window))
-            delete window;
-    }
-    WindowTestCase::cleanup();
-}
-
-createProfile *CreateProfileDialog::openDialog()
-{
-    QPushButton *create = mainWindow::instance()->PushButton_Create;
-    const QList<QWidget *> before = QApplication::topLevelWidgets();
-    QTest::mouseClick(create, Qt::LeftButton);
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *dialog = qobject_cast<createProfile *>(window);
-        if (dialog && !before.contains(dialog))
-            return dialog;
-    }
-    return nullptr;
-}
 
 void CreateProfileDialog::confirm(createProfile *dialog, const QString &name)
 {
@@ -63,20 +38,11 @@ void CreateProfileDialog::confirm(createProfile *dialog, const QString &name)
     QTest::mouseClick(dialog->PushButton_OK, Qt::LeftButton);
 }
 
-QStringList CreateProfileDialog::rows()
-{
-    QStringList texts;
-    QComboBox *list = mainWindow::instance()->PopupMenu_Profile;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->itemText(row);
-    return texts;
-}
-
 void CreateProfileDialog::createButtonOpensAnotherDialogEachTime()
 {
-    QPointer<createProfile> first = openDialog();
+    QPointer<createProfile> first = openCreateProfileDialog();
     QVERIFY(first);
-    QPointer<createProfile> second = openDialog();
+    QPointer<createProfile> second = openCreateProfileDialog();
     QVERIFY(second);
     QVERIFY(first != second);
     QVERIFY(first->isVisible());
@@ -98,12 +64,12 @@ void CreateProfileDialog::okStoresTheNameAsTypedAndSelectsIt()
     QFETCH(QString, name);
     mainWindow *window = mainWindow::instance();
     window->VarnSerialPort1->byte09 = 77;
-    QPointer<createProfile> dialog = openDialog();
+    QPointer<createProfile> dialog = openCreateProfileDialog();
     QVERIFY(dialog);
 
     confirm(dialog, name);
 
-    QCOMPARE(rows(), QStringList{name});
+    QCOMPARE(profileRows(), QStringList{name});
     QCOMPARE(window->PopupMenu_Profile->currentIndex(), 0);
     QVERIFY(window->PushButton_SaveProfile->isEnabled());
     QVERIFY(window->PushButton_Delete->isEnabled());
@@ -120,11 +86,8 @@ void CreateProfileDialog::okStoresTheNameAsTypedAndSelectsIt()
 
 void CreateProfileDialog::storedNameIsRefusedAndTheDialogStays()
 {
-    {
-        VarnSerialPort car;
-        QVERIFY(car.createProfile(QStringLiteral("Street")));
-    }
-    QPointer<createProfile> dialog = openDialog();
+    storeProfiles({"Street"});
+    QPointer<createProfile> dialog = openCreateProfileDialog();
     QVERIFY(dialog);
 
     confirm(dialog, QStringLiteral("Street"));
@@ -133,7 +96,7 @@ void CreateProfileDialog::storedNameIsRefusedAndTheDialogStays()
     QVERIFY(dialogs->messages.at(0).startsWith(QStringLiteral("Error creating profile, ")));
     QCOMPARE(dialogs->messages.at(1),
              QStringLiteral("Error creating profile, please try a different name"));
-    QCOMPARE(rows(), QStringList{"Street"});
+    QCOMPARE(profileRows(), QStringList{"Street"});
     QCOMPARE(mainWindow::instance()->PopupMenu_Profile->currentIndex(), -1);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -142,21 +105,17 @@ void CreateProfileDialog::storedNameIsRefusedAndTheDialogStays()
 
 void CreateProfileDialog::nameDifferingOnlyInCaseEndsWithTheNewRowSelected()
 {
-    {
-        VarnSerialPort car;
-        car.byte09 = 10;
-        QVERIFY(car.createProfile(QStringLiteral("Street")));
-    }
+    storeProfiles({"Street"}); // register 9 at 10
     mainWindow *window = mainWindow::instance();
     window->VarnSerialPort1->byte09 = 20;
     QSignalSpy selections(window->PopupMenu_Profile, &QComboBox::currentIndexChanged);
     QSignalSpy loads(window->VarnSerialPort1, &VarnSerialPort::valuesChanged);
 
-    createProfile *dialog = openDialog();
+    createProfile *dialog = openCreateProfileDialog();
     QVERIFY(dialog);
     confirm(dialog, QStringLiteral("STREET"));
 
-    QCOMPARE(rows(), QStringList({"Street", "STREET"}));
+    QCOMPARE(profileRows(), QStringList({"Street", "STREET"}));
     // The older row is selected and loaded first, then the new one.
     QCOMPARE(selections.count(), 2);
     QCOMPARE(selections.at(0).at(0).toInt(), 0);
@@ -168,9 +127,9 @@ void CreateProfileDialog::nameDifferingOnlyInCaseEndsWithTheNewRowSelected()
 
 void CreateProfileDialog::eachDialogAddsItsOwnName()
 {
-    QPointer<createProfile> first = openDialog();
+    QPointer<createProfile> first = openCreateProfileDialog();
     QVERIFY(first);
-    QPointer<createProfile> second = openDialog();
+    QPointer<createProfile> second = openCreateProfileDialog();
     QVERIFY(second);
 
     confirm(second, QStringLiteral("Track"));
@@ -179,31 +138,28 @@ void CreateProfileDialog::eachDialogAddsItsOwnName()
     confirm(first, QStringLiteral("Street"));
     QTRY_VERIFY(!first);
 
-    QCOMPARE(rows(), QStringList({"Track", "Street"}));
+    QCOMPARE(profileRows(), QStringList({"Track", "Street"}));
     QCOMPARE(mainWindow::instance()->PopupMenu_Profile->currentText(), QStringLiteral("Street"));
 }
 
 void CreateProfileDialog::cancelClosesWithoutStoring()
 {
-    QPointer<createProfile> dialog = openDialog();
+    QPointer<createProfile> dialog = openCreateProfileDialog();
     QVERIFY(dialog);
     dialog->EditField_Name->setText(QStringLiteral("Street"));
 
     QTest::mouseClick(dialog->PushButton_Cancel, Qt::LeftButton);
 
     QTRY_VERIFY(!dialog);
-    QVERIFY(rows().isEmpty());
+    QVERIFY(profileRows().isEmpty());
     QVERIFY(mainWindow::instance()->VarnSerialPort1->listProfiles().isEmpty());
 }
 
 void CreateProfileDialog::okAfterTheMainWindowClosedBuildsANewOne()
 {
-    {
-        VarnSerialPort car;
-        QVERIFY(car.createProfile(QStringLiteral("Street")));
-    }
+    storeProfiles({"Street"});
     QPointer<mainWindow> first = mainWindow::instance();
-    QPointer<createProfile> dialog = openDialog();
+    QPointer<createProfile> dialog = openCreateProfileDialog();
     QVERIFY(dialog);
     WindowFixture::closeWindow();
     QVERIFY(!first);
@@ -212,7 +168,7 @@ void CreateProfileDialog::okAfterTheMainWindowClosedBuildsANewOne()
 
     mainWindow *second = mainWindow::instance();
     QVERIFY(second->isVisible());
-    QCOMPARE(rows(), QStringList({"Street", "Track"}));
+    QCOMPARE(profileRows(), QStringList({"Street", "Track"}));
     QCOMPARE(second->PopupMenu_Profile->currentIndex(), 1);
     QCOMPARE(second->VarnSerialPort1->listProfiles(), QStringList({"Street", "Track"}));
     QTRY_VERIFY(!dialog);

@@ -1,11 +1,10 @@
 #include "cartypes.h"
+#include "fieldentry.h"
 #include "mainwindow.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
 
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,13 +16,6 @@
 #include <array>
 
 namespace {
-
-// Over the selection, in one change of the text.
-void pasteInto(QLineEdit *field, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    field->paste();
-}
 
 struct SettingsPopup
 {
@@ -221,15 +213,7 @@ void GeneralPage::numberFieldRule()
     RegisterBlock expected = window()->VarnSerialPort1->registers();
     expected[number - 1] = std::uint8_t(stored);
 
-    field->selectAll();
-    if (entry == QLatin1String("type"))
-        QTest::keyClicks(field, text);
-    else if (entry == QLatin1String("paste"))
-        pasteInto(field, text);
-    else if (entry == QLatin1String("set"))
-        field->setText(text);
-    else
-        QTest::keyClick(field, Qt::Key_Delete);
+    enterText(field, entry, text);
 
     QCOMPARE(window()->VarnSerialPort1->registers(), expected);
     QCOMPARE(slider->value(), stored);

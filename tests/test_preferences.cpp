@@ -1,4 +1,5 @@
 #include "caremulator.h"
+#include "filecontents.h"
 #include "filesizelimit.h"
 #include "smallxmlfile.h"
 #include "startupfixture.h"
@@ -129,8 +130,7 @@ void Preferences::fullDiskKeepsRememberedPort()
     preferences.write(remembered);
     mainWindow &window = *fixture.window();
     const QStringList messagesBefore = fixture.dialogs.messages;
-    const QDir folder(fixture.folder.path());
-    const QStringList entriesBefore = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList entriesBefore = folderEntries(fixture.folder.path());
     {
         const FileSizeLimit fullDisk(16);
         window.PopupMenu_SerialPort->setCurrentIndex(0);
@@ -139,7 +139,7 @@ void Preferences::fullDiskKeepsRememberedPort()
     // Only the port's own message: the preferences stay silent.
     QCOMPARE(fixture.dialogs.messages, messagesBefore + QStringList{QStringLiteral("Error opening defined com port")});
     QCOMPARE(preferences.bytes(), remembered);
-    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entriesBefore);
+    QCOMPARE(folderEntries(fixture.folder.path()), entriesBefore);
     QCOMPARE(window.comPort, QStringLiteral("ttyVarn0"));
 }
 

@@ -1,4 +1,6 @@
+#include "filecontents.h"
 #include "mainwindow.h"
+#include "profilerows.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
 
@@ -31,40 +33,8 @@ private slots:
     void loadingAnotherCarTypeKeepsTheCarTypeControls();
 
 private:
-    // Stores each name with the first car type's defaults and register 9
-    // set to 10, 20, 30, ... in turn, before the window is built.
-    void storeProfiles(const QStringList &names);
-    QString writeFile(const QString &name, const QByteArray &content);
-    QStringList rows() const;
     void verifyProfileButtons(bool enabled);
 };
-
-void ProfileControls::storeProfiles(const QStringList &names)
-{
-    VarnSerialPort car;
-    for (int i = 0; i < names.size(); ++i) {
-        car.byte09 = static_cast<std::uint8_t>(10 * (i + 1));
-        QVERIFY(car.createProfile(names.at(i)));
-    }
-}
-
-QString ProfileControls::writeFile(const QString &name, const QByteArray &content)
-{
-    const QString path = fixture->folder.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-    return path;
-}
-
-QStringList ProfileControls::rows() const
-{
-    QStringList texts;
-    QComboBox *list = mainWindow::instance()->PopupMenu_Profile;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->itemText(row);
-    return texts;
-}
 
 void ProfileControls::verifyProfileButtons(bool enabled)
 {
@@ -91,7 +61,7 @@ void ProfileControls::emptyDatabaseListsNothing()
 void ProfileControls::startUpListsTheStoredNamesWithoutLoadingOne()
 {
     storeProfiles({"Rain", "Street", "Track"});
-    QCOMPARE(rows(), QStringList({"Rain", "Street", "Track"}));
+    QCOMPARE(profileRows(), QStringList({"Rain", "Street", "Track"}));
     QCOMPARE(window()->PopupMenu_Profile->currentIndex(), -1);
     verifyProfileButtons(false);
     QCOMPARE(window()->VarnSerialPort1->registers(), carTypes().front().defaults);
@@ -133,7 +103,7 @@ void ProfileControls::deleteRemovesTheSelectedRowAndLoadsNoOther()
 
     QTest::mouseClick(window()->PushButton_Delete, Qt::LeftButton);
 
-    QCOMPARE(rows(), left);
+    QCOMPARE(profileRows(), left);
     QCOMPARE(window()->PopupMenu_Profile->currentIndex(), -1);
     verifyProfileButtons(false);
     QCOMPARE(redraws.count(), 0);
@@ -154,7 +124,7 @@ void ProfileControls::saveStoresTheLiveValues()
     window()->PopupMenu_Profile->setCurrentIndex(0);
 
     QCOMPARE(window()->VarnSerialPort1->byte09, 77);
-    QCOMPARE(rows(), QStringList({"Street", "Track"}));
+    QCOMPARE(profileRows(), QStringList({"Street", "Track"}));
     QVERIFY(dialogs->messages.isEmpty());
 }
 
@@ -162,12 +132,12 @@ void ProfileControls::importUnderANewNameSelectsAndLoadsIt()
 {
     storeProfiles({"Street"});
     QTest::mouseClick(window()->PushButton_Advanced, Qt::LeftButton);
-    dialogs->files << writeFile("rally.xml",
+    dialogs->files << writeFile(fixture->folder.filePath("rally.xml"),
                                 "<varnprofile><name>Rally</name><byte09>42</byte09></varnprofile>");
 
     QTest::mouseClick(window()->PushButton_Import, Qt::LeftButton);
 
-    QCOMPARE(rows(), QStringList({"Street", "Rally"}));
+    QCOMPARE(profileRows(), QStringList({"Street", "Rally"}));
     QCOMPARE(window()->PopupMenu_Profile->currentIndex(), 1);
     verifyProfileButtons(true);
     QCOMPARE(window()->VarnSerialPort1->byte09, 42);
@@ -179,14 +149,14 @@ void ProfileControls::importThatOverwroteKeepsTheSelection()
 {
     storeProfiles({"Street", "Track"});
     window()->PopupMenu_Profile->setCurrentIndex(0);
-    dialogs->files << writeFile("track.xml",
+    dialogs->files << writeFile(fixture->folder.filePath("track.xml"),
                                 "<varnprofile><name>Track</name><byte09>42</byte09></varnprofile>");
     dialogs->answers << true;
 
     QTest::mouseClick(window()->PushButton_Import, Qt::LeftButton);
 
     QCOMPARE(dialogs->questions.size(), 1);
-    QCOMPARE(rows(), QStringList({"Street", "Track"}));
+    QCOMPARE(profileRows(), QStringList({"Street", "Track"}));
     QCOMPARE(window()->PopupMenu_Profile->currentText(), QStringLiteral("Street"));
     verifyProfileButtons(true);
     QCOMPARE(window()->VarnSerialPort1->byte09, 42);
@@ -201,7 +171,7 @@ void ProfileControls::cancelledImportShowsItFailed()
     QTest::mouseClick(window()->PushButton_Import, Qt::LeftButton);
 
     QCOMPARE(dialogs->messages, QStringList{"Error importing profile"});
-    QCOMPARE(rows(), QStringList{"Street"});
+    QCOMPARE(profileRows(), QStringList{"Street"});
     QCOMPARE(window()->PopupMenu_Profile->currentIndex(), -1);
     QCOMPARE(window()->VarnSerialPort1->registers(), before);
 }

@@ -1,4 +1,7 @@
+#include "filecontents.h"
 #include "filesizelimit.h"
+#include "profilerows.h"
+#include "registerblocks.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -8,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -18,61 +20,6 @@ const QString createTableStatement = QStringLiteral(
     "byte02 INTEGER, byte03 INTEGER, byte04 INTEGER, byte05 INTEGER, byte06 INTEGER, byte07 INTEGER, "
     "byte08 INTEGER, byte09 INTEGER, byte10 INTEGER, byte11 INTEGER, byte12 INTEGER, byte13 INTEGER, "
     "byte14 INTEGER, byte15 INTEGER, byte16 INTEGER, byte17 INTEGER, byte18 INTEGER, UNIQUE(name))");
-
-const RegisterBlock zt40Defaults{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
-const RegisterBlock someValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 255};
-
-void runSql(VarnSerialPort &car, const QString &statement)
-{
-    QSqlQuery query(car.tbvarndb);
-    if (!query.exec(statement))
-        QFAIL(qPrintable(query.lastError().text()));
-}
-
-// id, name, cartype and the registers of the stored row; empty when none.
-QVariantList storedRow(VarnSerialPort &car, const QString &name)
-{
-    QSqlQuery query(car.tbvarndb);
-    query.prepare(QStringLiteral("SELECT * FROM carprofiles WHERE name = ?"));
-    query.addBindValue(name);
-    QVariantList row;
-    if (query.exec() && query.next()) {
-        for (int index = 0; index < query.record().count(); ++index)
-            row << query.value(index);
-    }
-    return row;
-}
-
-QVariantList rowValues(const QString &name, const QString &carType, const RegisterBlock &registers)
-{
-    QVariantList row{name, carType};
-    for (std::uint8_t value : registers)
-        row << int(value);
-    return row;
-}
-
-// The stored row without its id, for comparing with rowValues().
-QVariantList storedValues(VarnSerialPort &car, const QString &name)
-{
-    QVariantList row = storedRow(car, name);
-    if (!row.isEmpty())
-        row.removeFirst();
-    return row;
-}
-
-qlonglong storedId(VarnSerialPort &car, const QString &name)
-{
-    const QVariantList row = storedRow(car, name);
-    return row.isEmpty() ? -1 : row.first().toLongLong();
-}
-
-// The database returns the names in an order of its own.
-QStringList sortedNames(VarnSerialPort &car)
-{
-    QStringList names = car.listProfiles();
-    names.sort();
-    return names;
-}
 
 } // namespace
 
@@ -153,8 +100,7 @@ void ProfileDatabase::failedFirstCreationLeavesNoFile()
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY2(dialogs.messages.first().startsWith(prefix) && dialogs.messages.first().size() > prefix.size(),
              qPrintable(dialogs.messages.first()));
-    QCOMPARE(QDir(folder.filePath(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(folderEntries(folder.filePath(QString())), QStringList());
 
     dialogs.messages.clear();
     VarnSerialPort next;
@@ -314,8 +260,7 @@ void ProfileDatabase::saveKeepsOldRowWhenInsertFails()
     VarnSerialPort car;
     QVERIFY(car.createProfile(QStringLiteral("Street")));
     const QVariantList before = storedRow(car, QStringLiteral("Street"));
-    runSql(car, QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON carprofiles "
-                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    QVERIFY(makeInsertsFail(car));
 
     car.setRegisters(someValues);
     car.saveProfile(QStringLiteral("Street"));
@@ -335,12 +280,13 @@ void ProfileDatabase::failedCommitIsReportedAndUndone()
     const QVariantList before = storedRow(car, QStringLiteral("Street"));
     // A check that the database makes only at the commit, where a full disk
     // shows up as well.
-    runSql(car, QStringLiteral("PRAGMA foreign_keys = ON"));
-    runSql(car, QStringLiteral("CREATE TABLE owner (id INTEGER PRIMARY KEY)"));
-    runSql(car, QStringLiteral("CREATE TABLE audit (owner REFERENCES owner(id) DEFERRABLE INITIALLY DEFERRED)"));
+    QVERIFY(runSql(car, QStringLiteral("PRAGMA foreign_keys = ON")));
+    QVERIFY(runSql(car, QStringLiteral("CREATE TABLE owner (id INTEGER PRIMARY KEY)")));
+    QVERIFY(runSql(car, QStringLiteral("CREATE TABLE audit (owner REFERENCES owner(id) "
+                                       "DEFERRABLE INITIALLY DEFERRED)")));
     for (const char *event : {"INSERT", "DELETE"}) {
-        runSql(car, QStringLiteral("CREATE TRIGGER audit_%1 AFTER %1 ON carprofiles "
-                                   "BEGIN INSERT INTO audit VALUES (1); END").arg(QLatin1String(event)));
+        QVERIFY(runSql(car, QStringLiteral("CREATE TRIGGER audit_%1 AFTER %1 ON carprofiles "
+                                           "BEGIN INSERT INTO audit VALUES (1); END").arg(QLatin1String(event))));
     }
 
     car.setRegisters(someValues);
@@ -397,8 +343,9 @@ void ProfileDatabase::loadLeavesRegistersOutsideByteRange()
     VarnSerialPort car;
     // A row written by some other program: a missing car type, values out of
     // range, a text and a missing value.
-    runSql(car, QStringLiteral("INSERT INTO carprofiles (name, cartype, byte01, byte02, byte03, byte04, byte05, "
-                               "byte06, byte07) VALUES ('Foreign', NULL, 7, 256, -1, 'abc', '', 0, 255)"));
+    QVERIFY(runSql(car, QStringLiteral("INSERT INTO carprofiles (name, cartype, byte01, byte02, byte03, "
+                                       "byte04, byte05, byte06, byte07) "
+                                       "VALUES ('Foreign', NULL, 7, 256, -1, 'abc', '', 0, 255)")));
 
     car.loadProfile(QStringLiteral("Foreign"));
     RegisterBlock expected = zt40Defaults;

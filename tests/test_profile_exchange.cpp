@@ -1,4 +1,7 @@
+#include "filecontents.h"
 #include "filesizelimit.h"
+#include "profilerows.h"
+#include "registerblocks.h"
 #include "scripteddialogs.h"
 #include "smallxmlfile.h"
 #include "tempappfolder.h"
@@ -8,8 +11,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,22 +19,12 @@
 
 namespace {
 
-const RegisterBlock zt40Defaults{213, 90, 100, 255, 2, 2, 1, 255, 188, 68, 136, 120, 255, 44, 5, 90, 60, 135};
-const RegisterBlock someValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 255};
 const QString overwriteQuestion =
     QStringLiteral("A profile exists with this name, do you want to overwrite the existing profile?");
 
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 // The root's name, then each child as "name=text".
@@ -48,55 +39,6 @@ QStringList fileElements(const QString &path)
     for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         elements << child.tagName() + QLatin1Char('=') + child.text();
     return elements;
-}
-
-// cartype and the registers of the stored row; empty when none.
-QVariantList storedValues(VarnSerialPort &car, const QString &name)
-{
-    QSqlQuery query(car.tbvarndb);
-    query.prepare(QStringLiteral("SELECT * FROM carprofiles WHERE name = ?"));
-    query.addBindValue(name);
-    QVariantList values;
-    if (query.exec() && query.next()) {
-        for (int index = 2; index < query.record().count(); ++index)
-            values << query.value(index);
-    }
-    return values;
-}
-
-QVariantList rowValues(const QString &carType, const RegisterBlock &registers)
-{
-    QVariantList row{carType};
-    for (std::uint8_t value : registers)
-        row << int(value);
-    return row;
-}
-
-qlonglong storedId(VarnSerialPort &car, const QString &name)
-{
-    QSqlQuery query(car.tbvarndb);
-    query.prepare(QStringLiteral("SELECT id FROM carprofiles WHERE name = ?"));
-    query.addBindValue(name);
-    return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
-}
-
-// Every entry of a folder, hidden ones included.
-QStringList folderEntries(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList sortedNames(VarnSerialPort &car)
-{
-    QStringList names = car.listProfiles();
-    names.sort();
-    return names;
 }
 
 // A car link on its own database, with scripted dialogs and both events
@@ -317,7 +259,7 @@ void ProfileExchange::exportedTextsImportUnchanged()
     QCOMPARE(bench.dialogs.messages, QStringList());
     QCOMPARE(bench.profileImported.count(), 1);
     QCOMPARE(bench.profileImported.first().first().toString(), name);
-    QCOMPARE(storedValues(bench.car, name), rowValues(carType, someValues));
+    QCOMPARE(storedValues(bench.car, name), rowValues(name, carType, someValues));
     QCOMPARE(bench.car.carType, carType);
 }
 
@@ -360,9 +302,9 @@ void ProfileExchange::exportRefusesTextsNoFileCanCarry()
 void ProfileExchange::exportLeavesOutRegistersThatAreNoByte()
 {
     Workbench bench;
-    QSqlQuery insert(bench.car.tbvarndb);
-    QVERIFY(insert.exec(QStringLiteral("INSERT INTO carprofiles (name, cartype, byte01, byte02, byte03, byte04, "
-                                       "byte05, byte06) VALUES ('Foreign', 'QVM', 7, 256, -1, 'abc', ' 9 ', NULL)")));
+    QVERIFY(runSql(bench.car, QStringLiteral("INSERT INTO carprofiles (name, cartype, byte01, byte02, byte03, "
+                                             "byte04, byte05, byte06) "
+                                             "VALUES ('Foreign', 'QVM', 7, 256, -1, 'abc', ' 9 ', NULL)")));
     bench.car.setRegisters(someValues);
     bench.car.loadProfile(QStringLiteral("Foreign"));
     const RegisterBlock loaded = bench.car.registers();
@@ -420,7 +362,7 @@ void ProfileExchange::importOfExportedProfile()
 
     QCOMPARE(bench.car.registers(), someValues);
     QCOMPARE(bench.car.carType, QStringLiteral("ZT-40"));
-    QCOMPARE(storedValues(bench.car, storedName), rowValues(QStringLiteral("ZT-40"), someValues));
+    QCOMPARE(storedValues(bench.car, storedName), rowValues(storedName, QStringLiteral("ZT-40"), someValues));
     QCOMPARE(bench.car.listProfiles().size(), 1 + numbersTaken + (overwrite ? 0 : 1));
     QCOMPARE(bench.valuesChanged.count(), overwrite ? 1 : 0);
     QCOMPARE(bench.profileImported.count(), overwrite ? 0 : 1);
@@ -490,7 +432,8 @@ void ProfileExchange::importReadsWiderForms()
         expected[changedRegister - 1] = std::uint8_t(value);
     QCOMPARE(bench.car.registers(), expected);
     QCOMPARE(bench.car.carType, carType);
-    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")), rowValues(carType, expected));
+    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")),
+             rowValues(QStringLiteral("Hand"), carType, expected));
     QCOMPARE(bench.profileImported.count(), 1);
     QCOMPARE(bench.profileImported.first().first().toString(), QStringLiteral("Hand"));
     QCOMPARE(bench.dialogs.questions, QStringList());
@@ -540,7 +483,8 @@ void ProfileExchange::rejectedFilesChangeNothing()
     QCOMPARE(bench.car.registers(), someValues);
     QCOMPARE(bench.car.carType, QStringLiteral("QVM"));
     QCOMPARE(bench.car.listProfiles(), QStringList{QStringLiteral("Hand")});
-    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")), rowValues(QStringLiteral("ZT-40"), someValues));
+    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")),
+             rowValues(QStringLiteral("Hand"), QStringLiteral("ZT-40"), someValues));
     QCOMPARE(bench.dialogs.questions, QStringList());
     QCOMPARE(bench.dialogs.messages, QStringList());
     QCOMPARE(bench.valuesChanged.count(), 0);
@@ -581,9 +525,7 @@ void ProfileExchange::importThatCannotBeStoredChangesNothing()
 {
     Workbench bench;
     QVERIFY(bench.car.createProfile(QStringLiteral("Hand")));
-    QSqlQuery trigger(bench.car.tbvarndb);
-    QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON carprofiles "
-                                        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    QVERIFY(makeInsertsFail(bench.car));
     const QByteArray file("<varnprofile><name>Hand</name><byte05>12</byte05></varnprofile>");
 
     bench.dialogs.answers << true << false;
@@ -594,7 +536,8 @@ void ProfileExchange::importThatCannotBeStoredChangesNothing()
              QStringList(2, QStringLiteral("Error creating profile, database or disk is full")));
     QCOMPARE(bench.car.registers(), zt40Defaults);
     QCOMPARE(sortedNames(bench.car), QStringList{QStringLiteral("Hand")});
-    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")), rowValues(QStringLiteral("ZT-40"), zt40Defaults));
+    QCOMPARE(storedValues(bench.car, QStringLiteral("Hand")),
+             rowValues(QStringLiteral("Hand"), QStringLiteral("ZT-40"), zt40Defaults));
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
 }
 

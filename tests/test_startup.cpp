@@ -1,6 +1,7 @@
 #include "caremulator.h"
 #include "buildversion.h"
 #include "cartypes.h"
+#include "registerblocks.h"
 #include "startupfixture.h"
 #include "varnserialport.h"
 #include "versiontext.h"
@@ -24,11 +25,6 @@ QByteArray withRegister(QByteArray registers3to17, int number, quint8 value)
 {
     registers3to17[number - 3] = char(value);
     return registers3to17;
-}
-
-QByteArray blockOf(const RegisterBlock &block)
-{
-    return QByteArray(reinterpret_cast<const char *>(block.data()), int(block.size()));
 }
 
 // What the start-up and the port choice showed; the profile store reports on
@@ -212,10 +208,8 @@ void StartUp::defaultThenWriteSendsTheCarTypeDefaults_data()
 {
     QTest::addColumn<QString>("carType");
     QTest::addColumn<QByteArray>("block");
-    QTest::newRow("ZT-40") << QStringLiteral("ZT-40")
-                           << QByteArray::fromHex("D55A64FF020201FFBC448878FF2C055A3C87");
-    QTest::newRow("bRiva") << QStringLiteral("bRiva")
-                           << QByteArray::fromHex("D55AFFFF0A030140BC44887803FFFF8080A7");
+    QTest::newRow("ZT-40") << QStringLiteral("ZT-40") << bytesOf(zt40Defaults);
+    QTest::newRow("bRiva") << QStringLiteral("bRiva") << bytesOf(bRivaDefaults);
 }
 
 void StartUp::defaultThenWriteSendsTheCarTypeDefaults()
@@ -232,7 +226,7 @@ void StartUp::defaultThenWriteSendsTheCarTypeDefaults()
     window.PushButton_Default->click();
 
     // Both pages show the defaults at once; nothing went to the car.
-    QCOMPARE(blockOf(window.VarnSerialPort1->registers()), block);
+    QCOMPARE(bytesOf(window.VarnSerialPort1->registers()), block);
     QCOMPARE(window.EditField_Byte3->text(), QString::number(quint8(block[2])));
     QCOMPARE(window.Slider_Punch->value(), int(block[4]));
     QCOMPARE(window.PopupMenu_CarType->currentIndex(), carTypeRow);

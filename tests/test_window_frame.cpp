@@ -1,4 +1,5 @@
 #include "createprofile.h"
+#include "createprofiledialogs.h"
 #include "mainmenubar.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
@@ -220,13 +221,9 @@ void WindowFrame::quitEndsTheEventLoopWithoutQuestion()
     QPointer<mainWindow> window = fixture.window();
     QWidget *focused = window->PushButton_Default;
     if (fromCreateDialog) {
-        window->PushButton_Create->click();
-        const auto dialogs = QApplication::topLevelWidgets();
-        const auto dialog = std::find_if(dialogs.begin(), dialogs.end(), [](QWidget *widget) {
-            return qobject_cast<createProfile *>(widget) != nullptr;
-        });
-        QVERIFY(dialog != dialogs.end());
-        focused = static_cast<createProfile *>(*dialog)->EditField_Name;
+        createProfile *dialog = openCreateProfileDialog();
+        QVERIFY(dialog);
+        focused = dialog->EditField_Name;
     }
     if (mainWindowClosed) {
         fixture.closeWindow();
@@ -244,10 +241,6 @@ void WindowFrame::quitEndsTheEventLoopWithoutQuestion()
     QCOMPARE(quit.count(), 1);
     QVERIFY(!window); // closed and released on the way out
     QVERIFY(fixture.dialogs.questions.isEmpty());
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<createProfile *>(widget))
-            delete widget;
-    }
 }
 
 QTEST_MAIN(WindowFrame)

@@ -1,3 +1,4 @@
+#include "popuprows.h"
 #include "varnserialport.h"
 #include "windowfixture.h"
 
@@ -258,22 +259,16 @@ void WindowLayout::settingsControlsHoldTheirRowsAndRanges()
 {
     WindowFixture fixture;
     mainWindow *window = fixture.window();
-    auto rows = [](QComboBox *popup) {
-        QStringList texts;
-        for (int row = 0; row < popup->count(); ++row)
-            texts << popup->itemText(row);
-        return texts;
-    };
-    QCOMPARE(rows(window->PopupMenu_CarType), (QStringList{"ZT-40", "bRiva", "QVM"}));
-    QCOMPARE(rows(window->PopupMenu_Gain), (QStringList{"Min", "Mid", "Strong", "Custom"}));
-    QCOMPARE(rows(window->PopupMenu_Speed), (QStringList{"Slow", "2", "3", "4", "Fast", "Custom"}));
-    QCOMPARE(rows(window->PopupMenu_DBand), (QStringList{"Narrow", "Mid", "Wide", "Custom"}));
-    QCOMPARE(rows(window->PopupMenu_Dump), (QStringList{"Over", "Smooth", "Custom"}));
-    QCOMPARE(rows(window->PopupMenu_DFreq), (QStringList{"High", "Medium", "Low", "Custom"}));
-    QCOMPARE(rows(window->PopupMenu_Nuetral), (QStringList{"Narrow", "Mid", "Wide", "Custom"}));
-    QCOMPARE(rows(window->PopupMenu_VerticalInteria),
+    QCOMPARE(rowsOf(window->PopupMenu_CarType), (QStringList{"ZT-40", "bRiva", "QVM"}));
+    QCOMPARE(rowsOf(window->PopupMenu_Gain), (QStringList{"Min", "Mid", "Strong", "Custom"}));
+    QCOMPARE(rowsOf(window->PopupMenu_Speed), (QStringList{"Slow", "2", "3", "4", "Fast", "Custom"}));
+    QCOMPARE(rowsOf(window->PopupMenu_DBand), (QStringList{"Narrow", "Mid", "Wide", "Custom"}));
+    QCOMPARE(rowsOf(window->PopupMenu_Dump), (QStringList{"Over", "Smooth", "Custom"}));
+    QCOMPARE(rowsOf(window->PopupMenu_DFreq), (QStringList{"High", "Medium", "Low", "Custom"}));
+    QCOMPARE(rowsOf(window->PopupMenu_Nuetral), (QStringList{"Narrow", "Mid", "Wide", "Custom"}));
+    QCOMPARE(rowsOf(window->PopupMenu_VerticalInteria),
              (QStringList{"Strong", "2", "3", "4", "Off", "Custom"}));
-    QCOMPARE(rows(window->PopupMenu_BackTiming), (QStringList{"1", "2", "3", "4", "5", "Custom"}));
+    QCOMPARE(rowsOf(window->PopupMenu_BackTiming), (QStringList{"1", "2", "3", "4", "5", "Custom"}));
 
     const QList<QPair<QSlider *, int>> sliders{
         {window->Slider_Punch, 10}, {window->Slider_STGain, 255}, {window->Slider_THGain, 255}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filecontents.h"
 #include "serialportlist.h"
 #include "windowfixture.h"
 
@@ -39,18 +40,8 @@ struct PreferencesFile
 
     bool exists() const { return QFile::exists(path); }
 
-    QByteArray bytes() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    void write(const QByteArray &content) const
-    {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(content);
-    }
+    QByteArray bytes() const { return fileBytes(path); }
+    void write(const QByteArray &content) const { writeFile(path, content); }
 
     // Exactly what the window writes for a port name.
     static QByteArray expectedFor(const QByteArray &escapedName)

@@ -2,7 +2,9 @@
 
 #include "appfolder.h"
 #include "caremulator.h"
+#include "createprofiledialogs.h"
 #include "mainwindow.h"
+#include "popuprows.h"
 #include "scripteddialogs.h"
 #include "varnserialport.h"
 
@@ -18,7 +20,8 @@
 
 // A main window on an empty temporary application folder, with scripted
 // dialogs and the cars at the ends of its serial ports. Whatever window is open
-// when the fixture ends is closed and deleted before the cars go.
+// when the fixture ends, create-profile dialogs included, is closed and
+// deleted before the cars go.
 struct WindowFixture
 {
     QTemporaryDir folder;
@@ -28,6 +31,7 @@ struct WindowFixture
 
     ~WindowFixture()
     {
+        deleteCreateProfileDialogs();
         closeWindow();
         AppFolder::setOverride(QString());
     }
@@ -76,6 +80,7 @@ protected slots:
 protected:
     static mainWindow *window() { return WindowFixture::window(); }
     static std::uint8_t &reg(int number) { return window()->VarnSerialPort1->registerAt(number); }
+    static QStringList profileRows() { return rowsOf(window()->PopupMenu_Profile); }
 
     std::unique_ptr<WindowFixture> fixture;
     ScriptedDialogs *dialogs = nullptr;
