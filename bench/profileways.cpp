@@ -10,7 +10,7 @@
 
 ProfileValues startValues()
 {
-    return {QString::fromLatin1(carTypes().front().name), carTypes().front().defaults};
+    return {startUpCarType().typeName(), startUpCarType().defaults};
 }
 
 CarLinkWay::CarLinkWay(VarnSerialPort &car)

@@ -16,10 +16,18 @@ struct CarType
     RegisterBlock defaults;
     bool backTimingAdjustable;
     bool gainsAdjustable; // steering gain and throttle gain
+
+    QString typeName() const { return QString::fromLatin1(name); }
 };
 
-// "ZT-40", "bRiva", "QVM", in this order; "ZT-40" is the type at start-up.
+// "ZT-40", "bRiva", "QVM", in this order.
 const std::array<CarType, 3> &carTypes();
+
+// The first of them, "ZT-40": the type at start-up.
+inline const CarType &startUpCarType()
+{
+    return carTypes().front();
+}
 
 // The first car type whose name equals typeName, letter case disregarded;
 // nullptr when there is none.

@@ -33,8 +33,8 @@ VarnSerialPort::VarnSerialPort(QObject *parent)
     } else {
         createDB();
     }
-    setRegisters(carTypes().front().defaults);
-    carType = QString::fromLatin1(carTypes().front().name);
+    setRegisters(startUpCarType().defaults);
+    carType = startUpCarType().typeName();
 }
 
 std::uint8_t &VarnSerialPort::registerAt(int number)

@@ -15,7 +15,7 @@ void addControl(std::vector<ObjectRecord> &records, const GeneralSetting &settin
 {
     QStringList rows;
     for (const CarType &type : carTypes())
-        rows << QString::fromLatin1(type.name);
+        rows << type.typeName();
     records.push_back(popup(control.popup, Page::General,
                             QRect(setting.place, QSize(popupWidth, popupHeight)), setting.helpTag,
                             rows, &mainWindow::PopupMenu_CarType_Change));

@@ -26,7 +26,7 @@ int firstRowNamed(const QComboBox *popup, const QString &name)
 void mainWindow::Event_Open()
 {
     StaticText_Version->setText(versionText(NonReleaseVersion));
-    VarnSerialPort1->setCarType(QString::fromLatin1(carTypes().front().name));
+    VarnSerialPort1->setCarType(startUpCarType().typeName());
     VarnSerialPort1->setDefaultValues();
     disableControls();
     readPreferences();

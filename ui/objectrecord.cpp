@@ -193,7 +193,7 @@ ObjectRecord carLink(VarnSerialPort *mainWindow::*member, const QString &name, i
         auto *car = new VarnSerialPort(&window);
         window.*member = car;
         applyCarLineSettings(*car);
-        car->carType = QString::fromLatin1(carTypes().front().name);
+        car->carType = startUpCarType().typeName();
         return static_cast<QObject *>(car);
     };
     record.bind = [member](mainWindow &window) {
