@@ -27,12 +27,10 @@ VarnSerialPort::VarnSerialPort(QObject *parent)
     connect(this, &QIODevice::readyRead, this, &VarnSerialPort::Event_DataAvailable);
     connect(this, &QSerialPort::errorOccurred, this, &VarnSerialPort::closeOnLostDevice);
 
-    if (prepareDB()) {
-        if (!tbvarndb.open())
-            UserDialogs::current().showMessage(QStringLiteral("Database connection failed"));
-    } else {
+    if (prepareDB())
+        openDB();
+    else
         createDB();
-    }
     setRegisters(startUpCarType().defaults);
     carType = startUpCarType().typeName();
 }

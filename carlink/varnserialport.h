@@ -88,9 +88,8 @@ signals:
 
 private:
     void createDB();
-    // Closes the connection to the database file this start created and
-    // removes the file.
-    void discardNewDB();
+    // Connects to a database file that was there already.
+    void openDB();
     bool prepareDB();
     bool reOpenPort();
     void closeOnLostDevice(QSerialPort::SerialPortError error);

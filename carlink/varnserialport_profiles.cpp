@@ -1,9 +1,9 @@
 #include "varnserialport.h"
 
 #include "appfolder.h"
+#include "databasecreation.h"
 #include "userdialogs.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlField>
 
@@ -29,23 +29,6 @@ QString errorText(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
 }
 
-// The table in a new database file, as one change; the reason when the
-// statement or its commit fails (a full disk shows at the commit).
-std::optional<QSqlError> createTable(QSqlDatabase &database)
-{
-    database.transaction();
-    QSqlQuery create(database);
-    QSqlError failure;
-    if (!create.exec(createTableStatement))
-        failure = create.lastError();
-    else if (!database.commit())
-        failure = database.lastError();
-    else
-        return std::nullopt;
-    database.rollback();
-    return failure;
-}
-
 } // namespace
 
 VarnSerialPort::~VarnSerialPort()
@@ -69,33 +52,31 @@ bool VarnSerialPort::prepareDB()
 
 void VarnSerialPort::createDB()
 {
-    // Opening would create the file as well, but its failures would then be
-    // indistinguishable from those of connecting.
-    QFile file(tbvarndb.databaseName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    const DatabaseCreation creation = createDatabaseFile(tbvarndb.databaseName(), createTableStatement);
+    switch (creation.outcome) {
+    case DatabaseCreation::Created:
+        if (!tbvarndb.open())
+            showMessage(QStringLiteral("Failed to connect to new database file"));
+        break;
+    case DatabaseCreation::FoundInPlace:
+        openDB();
+        break;
+    case DatabaseCreation::FileNotCreated:
         showMessage(QStringLiteral("Failed to create database file"));
-        return;
-    }
-    file.close();
-    if (!tbvarndb.open()) {
+        break;
+    case DatabaseCreation::NotConnected:
         showMessage(QStringLiteral("Failed to connect to new database file"));
-        discardNewDB();
-        return;
-    }
-    if (const std::optional<QSqlError> failure = createTable(tbvarndb)) {
-        showMessage(QStringLiteral("Database Error (carprofiles):") + errorText(*failure));
-        discardNewDB();
+        break;
+    case DatabaseCreation::TableNotCreated:
+        showMessage(QStringLiteral("Database Error (carprofiles):") + errorText(creation.error));
+        break;
     }
 }
 
-void VarnSerialPort::discardNewDB()
+void VarnSerialPort::openDB()
 {
-    // A file without its table would be taken as it is at every later start;
-    // without it, the next start creates the database again.
-    tbvarndb.close();
-    const QString file = tbvarndb.databaseName();
-    QFile::remove(file + QStringLiteral("-journal"));
-    QFile::remove(file);
+    if (!tbvarndb.open())
+        showMessage(QStringLiteral("Database connection failed"));
 }
 
 ProfileValues VarnSerialPort::liveValues() const
