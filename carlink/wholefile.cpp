@@ -1,9 +1,15 @@
 #include "wholefile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes)
 {
+    // The save puts a new file in place of the old one: a pipe another
+    // program reads, or a device, would be replaced by a plain file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("the name stands for a pipe, a device or a folder, not a regular file");
     // Unbuffered: a buffered write that fails when the buffer is flushed goes
     // unnoticed, and the commit then puts a cut-off file in place.
     QSaveFile file(path);

@@ -7,5 +7,7 @@
 
 // Replaces the file at `path` by `bytes`, whole or not at all: when anything
 // fails (a full disk among others), an older file stays byte for byte and no
-// new file is left behind. nullopt once written, else the system's reason.
+// new file is left behind. Only a regular file is replaced (a symbolic link
+// is written through); anything else at `path` is refused and left as it is.
+// nullopt once written, else the reason.
 std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes);

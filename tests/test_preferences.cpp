@@ -7,7 +7,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class Preferences : public QObject
 {
@@ -20,6 +23,8 @@ private slots:
     void roundTrip();
     void unwritableFolderWritesNothing();
     void fullDiskKeepsRememberedPort();
+    void onlyRegularFilesAreReplaced_data();
+    void onlyRegularFilesAreReplaced();
 };
 
 void Preferences::reading_data()
@@ -141,6 +146,44 @@ void Preferences::fullDiskKeepsRememberedPort()
     QCOMPARE(preferences.bytes(), remembered);
     QCOMPARE(folderEntries(fixture.folder.path()), entriesBefore);
     QCOMPARE(window.comPort, QStringLiteral("ttyVarn0"));
+}
+
+void Preferences::onlyRegularFilesAreReplaced_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a pipe, neither read nor replaced") << true;
+    QTest::newRow("a link to a file, read and written through") << false;
+}
+
+void Preferences::onlyRegularFilesAreReplaced()
+{
+    QFETCH(bool, pipe);
+    WindowFixture fixture;
+    ListedPorts ports({deadPort(QStringLiteral("ttyVarn0"))});
+    PreferencesFile preferences(fixture);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    if (pipe) {
+        QCOMPARE(mkfifo(QFile::encodeName(preferences.path).constData(), 0600), 0);
+    } else {
+        writeFile(target, PreferencesFile::expectedFor("ttyOld"));
+        QVERIFY(QFile::link(target, preferences.path));
+    }
+    mainWindow &window = *fixture.window();
+    QCOMPARE(window.comPort, pipe ? QString() : QStringLiteral("ttyOld"));
+    const QStringList messagesBefore = fixture.dialogs.messages;
+
+    window.PopupMenu_SerialPort->setCurrentIndex(0);
+
+    QCOMPARE(fixture.dialogs.messages, messagesBefore + QStringList{QStringLiteral("Error opening defined com port")});
+    const QFileInfo after(preferences.path);
+    if (pipe) {
+        QVERIFY(after.exists() && !after.isFile());
+    } else {
+        QVERIFY(after.isSymLink());
+        QCOMPARE(fileBytes(target), PreferencesFile::expectedFor("ttyVarn0"));
+    }
+    QCOMPARE(folderEntries(fixture.folder.path()), (QStringList{QStringLiteral("tbvarndb"), QStringLiteral("varnpref.xml")}));
 }
 
 QTEST_MAIN(Preferences)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -73,6 +74,8 @@ private slots:
     void exportRefusals();
     void exportOnFullDiskKeepsOlderFile_data();
     void exportOnFullDiskKeepsOlderFile();
+    void exportReplacesOnlyRegularFiles_data();
+    void exportReplacesOnlyRegularFiles();
     void exportedTextsImportUnchanged_data();
     void exportedTextsImportUnchanged();
     void exportRefusesTextsNoFileCanCarry_data();
@@ -222,6 +225,54 @@ void ProfileExchange::exportOnFullDiskKeepsOlderFile()
              qPrintable(bench.dialogs.messages.first()));
     QCOMPARE(folderEntries(bench.folder.filePath(QString())), entriesBefore);
     QCOMPARE(fileBytes(path), olderFile);
+}
+
+void ProfileExchange::exportReplacesOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("pipe another program reads") << "pipe" << true;
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("link to a pipe") << "link to pipe" << true;
+    QTest::newRow("link to a file, written through") << "link to file" << false;
+}
+
+void ProfileExchange::exportReplacesOnlyRegularFiles()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, refused);
+
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString pipe = bench.folder.filePath(QStringLiteral("pipe"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(QDir().mkdir(bench.folder.filePath(QStringLiteral("folder"))));
+    const QString file = writeFile(bench.folder.filePath(QStringLiteral("file")), "older");
+    QVERIFY(QFile::link(pipe, bench.folder.filePath(QStringLiteral("link to pipe"))));
+    QVERIFY(QFile::link(file, bench.folder.filePath(QStringLiteral("link to file"))));
+    const QStringList entriesBefore = folderEntries(bench.folder.filePath(QString()));
+    const QString path = bench.folder.filePath(chosen);
+    const QFileInfo before(path);
+    bench.dialogs.files << path;
+
+    bench.car.exportProfile(QStringLiteral("Street"));
+
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+    QCOMPARE(QFileInfo(pipe).isFile(), false);
+    QCOMPARE(folderEntries(bench.folder.filePath(QString())), entriesBefore);
+    if (refused) {
+        const QString prefix = QStringLiteral("Could not write the profile file: ");
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QVERIFY2(bench.dialogs.messages.first().startsWith(prefix)
+                     && bench.dialogs.messages.first().size() > prefix.size(),
+                 qPrintable(bench.dialogs.messages.first()));
+        QCOMPARE(fileBytes(file), QByteArray("older"));
+    } else {
+        QCOMPARE(bench.dialogs.messages, QStringList());
+        QCOMPARE(fileElements(file).value(2), QStringLiteral("name=Street"));
+    }
 }
 
 void ProfileExchange::exportedTextsImportUnchanged_data()
