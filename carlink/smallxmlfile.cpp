@@ -1,16 +1,27 @@
 #include "smallxmlfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::optional<QByteArray> SmallXmlFile::read(const QString &path)
 {
-    // A pipe or a device could block the window, or never end.
-    if (!QFileInfo(path).isFile())
+    // A pipe or a device could block the window, or never end. The type is
+    // that of the file opened, so nothing can be swapped in after the check,
+    // and opening does not wait for a pipe's writer.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return std::nullopt;
     // One byte more than allowed tells a file that is too large.
     QByteArray bytes = file.read(maxSize + 1);

@@ -16,7 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +96,7 @@ private slots:
     void rejectedFilesChangeNothing();
     void cancelledImportChangesNothing();
     void importRefusesWhatIsNoRegularFile();
+    void fileSwappedForPipeIsNotWaitedFor();
     void importThatCannotBeStoredChangesNothing();
 
 private:
@@ -570,6 +578,51 @@ void ProfileExchange::importRefusesWhatIsNoRegularFile()
     QCOMPARE(bench.car.registers(), zt40Defaults);
     QCOMPARE(bench.car.listProfiles(), QStringList());
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
+}
+
+// A file that becomes a pipe between a look at its type and its opening
+// would block the window for good: a second thread swaps the two all along.
+void ProfileExchange::fileSwappedForPipeIsNotWaitedFor()
+{
+    QTemporaryDir folder;
+    const QByteArray content = "<varnprofile/>";
+    const QByteArray file = QFile::encodeName(writeFile(folder.filePath(QStringLiteral("profile.xml")), content));
+    const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("pipe")));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<bool> readerWaited{false};
+    std::thread swapper([&] {
+        int readsSeen = -1;
+        QElapsedTimer sinceProgress;
+        while (!done) {
+            renameat2(AT_FDCWD, file.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE);
+            if (reads != readsSeen) {
+                readsSeen = reads;
+                sinceProgress.start();
+            } else if (readerWaited || sinceProgress.hasExpired(5000)) {
+                // The reader waits at a pipe for a writer: be one, and let it go.
+                for (const QByteArray &name : {file, pipe}) {
+                    const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0) {
+                        readerWaited = true;
+                        ::close(writer);
+                    }
+                }
+            }
+        }
+    });
+    int wrongReads = 0;
+    for (; reads < 20000 && !readerWaited; ++reads) {
+        const std::optional<QByteArray> bytes = SmallXmlFile::read(QFile::decodeName(file));
+        wrongReads += bytes && *bytes != content;
+    }
+    done = true;
+    swapper.join();
+
+    QVERIFY(!readerWaited);
+    QCOMPARE(wrongReads, 0);
 }
 
 void ProfileExchange::importThatCannotBeStoredChangesNothing()
