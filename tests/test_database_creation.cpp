@@ -3,12 +3,14 @@
 #include "tempappfolder.h"
 #include "varnserialport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <memory>
@@ -85,6 +87,21 @@ long moveIntoPlace(const Start &start, const QString &folder)
     return start.changes.indexOf(QStringLiteral("rename %1/tbvarndb").arg(folder)) + 1;
 }
 
+// A first start in `folder` (empty) that has stopped itself with its
+// database built under the temporary name, just before the move into place.
+std::unique_ptr<QProcess> startStoppedBeforeTheMove(const TempAppFolder &folder)
+{
+    const QString path = canonicalFolder(folder);
+    const long move = moveIntoPlace(runStart(path), path);
+    if (move < 2 || !QFile::remove(folder.filePath(QStringLiteral("tbvarndb"))))
+        return nullptr;
+    std::unique_ptr<QProcess> start = launchStart(path, move, "STOP");
+    QDeadlineTimer deadline(30000);
+    while (!hasStopped(*start) && !deadline.hasExpired())
+        QThread::msleep(10);
+    return hasStopped(*start) ? std::move(start) : nullptr;
+}
+
 } // namespace
 
 class InterruptedFirstStart : public QObject
@@ -143,20 +160,17 @@ void InterruptedFirstStart::databasePutInPlaceBeforeTheMoveIsKept()
     const QByteArray restoredBytes = fileBytes(restored);
 
     TempAppFolder folder;
-    const QString path = canonicalFolder(folder);
-    const long move = moveIntoPlace(runStart(path), path);
-    QVERIFY(move > 0);
-    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("tbvarndb"))));
-
-    std::unique_ptr<QProcess> start = launchStart(path, move, "STOP");
-    QTRY_VERIFY_WITH_TIMEOUT(hasStopped(*start), 30000);
+    std::unique_ptr<QProcess> start = startStoppedBeforeTheMove(folder);
+    QVERIFY(start);
     QVERIFY(QFile::copy(restored, folder.filePath(QStringLiteral("tbvarndb"))));
     ::kill(pid_t(start->processId()), SIGCONT);
     const Start ended = endOf(std::move(start));
 
     QVERIFY(ended.finished);
     QCOMPARE(ended.messages, QStringList());
-    QVERIFY2(ended.profiles.split(QLatin1Char('|')).size() == 3, qPrintable(ended.profiles + ended.changes.join('\n')));
+    QStringList names = ended.profiles.split(QLatin1Char('|'));
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("Rain"), QStringLiteral("Street"), QStringLiteral("Track")}));
     QCOMPARE(fileBytes(folder.filePath(QStringLiteral("tbvarndb"))), restoredBytes);
     QCOMPARE(folderEntries(folder.filePath(QString())), QStringList{QStringLiteral("tbvarndb")});
 }
@@ -164,16 +178,9 @@ void InterruptedFirstStart::databasePutInPlaceBeforeTheMoveIsKept()
 void InterruptedFirstStart::secondStartWaitsForTheFirst()
 {
     TempAppFolder folder;
-    const QString path = canonicalFolder(folder);
-    const long move = moveIntoPlace(runStart(path), path);
-    QVERIFY(move > 1);
-    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("tbvarndb"))));
-
-    // The first start stands halfway: its database built under the temporary
-    // name, not yet moved.
-    std::unique_ptr<QProcess> first = launchStart(path, move, "STOP");
-    QTRY_VERIFY_WITH_TIMEOUT(hasStopped(*first), 30000);
-    std::unique_ptr<QProcess> second = launchStart(path);
+    std::unique_ptr<QProcess> first = startStoppedBeforeTheMove(folder);
+    QVERIFY(first);
+    std::unique_ptr<QProcess> second = launchStart(canonicalFolder(folder));
     // A second start that does not wait would be done well within this.
     QVERIFY(!second->waitForFinished(500));
     ::kill(pid_t(first->processId()), SIGCONT);

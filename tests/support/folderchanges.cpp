@@ -76,14 +76,18 @@ void changeAt(const char *call, int descriptor)
         change(call, descriptorPath(descriptor).c_str());
 }
 
-bool opensForChange(int flags)
-{
-    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
-}
-
 mode_t modeArgument(int flags, va_list arguments)
 {
     return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(arguments, int)) : 0;
+}
+
+using OpenCall = int (*)(const char *, int, ...);
+
+int openAndCount(OpenCall systemOpen, const char *path, int flags, mode_t mode)
+{
+    if (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC))
+        change("open", path);
+    return systemOpen(path, flags, mode);
 }
 
 } // namespace
@@ -92,26 +96,22 @@ extern "C" {
 
 int open(const char *path, int flags, ...)
 {
-    static const auto systemOpen = systemCall<int (*)(const char *, int, ...)>("open");
+    static const auto systemOpen = systemCall<OpenCall>("open");
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
-    if (opensForChange(flags))
-        change("open", path);
-    return systemOpen(path, flags, mode);
+    return openAndCount(systemOpen, path, flags, mode);
 }
 
 int open64(const char *path, int flags, ...)
 {
-    static const auto systemOpen = systemCall<int (*)(const char *, int, ...)>("open64");
+    static const auto systemOpen = systemCall<OpenCall>("open64");
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
-    if (opensForChange(flags))
-        change("open", path);
-    return systemOpen(path, flags, mode);
+    return openAndCount(systemOpen, path, flags, mode);
 }
 
 ssize_t write(int descriptor, const void *bytes, size_t count)
