@@ -22,6 +22,11 @@ namespace {
 const QString overwriteQuestion =
     QStringLiteral("A profile exists with this name, do you want to overwrite the existing profile?");
 
+// A hand-made file whose size the tests set; every value in it differs from
+// the live ones.
+const QByteArray sizedProfile("<varnprofile><name>Hand</name><cartype>bRiva</cartype><byte05>77</byte05>"
+                              "</varnprofile>");
+
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -413,6 +418,7 @@ void ProfileExchange::importReadsWiderForms_data()
         << QByteArray("<varnprofile><name>Hand</name>") + QByteArray("<x>").repeated(8000)
                + QByteArray("</x>").repeated(8000) + QByteArray("<byte04>9</byte04></varnprofile>")
         << "QVM" << 4 << 9;
+    QTest::newRow("exactly the size bound") << paddedTo(sizedProfile, SmallXmlFile::maxSize) << "bRiva" << 5 << 77;
 }
 
 void ProfileExchange::importReadsWiderForms()
@@ -456,6 +462,7 @@ void ProfileExchange::rejectedFilesChangeNothing_data()
     QTest::newRow("empty name") << QByteArray("<varnprofile><name/><byte05>12</byte05></varnprofile>");
 
     const QByteArray profile("<varnprofile><name>Hand</name><byte05>12</byte05>");
+    QTest::newRow("one byte over the size bound") << paddedTo(sizedProfile, SmallXmlFile::maxSize + 1);
     QTest::newRow("larger than any real file")
         << profile + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnprofile>";
     QTest::newRow("deeply nested") << profile + QByteArray("<x>").repeated(1000000)
