@@ -394,6 +394,10 @@ void ProfileExchange::importReadsWiderForms_data()
     QTest::newRow("two byte07") << QByteArray("<varnprofile><byte07>3</byte07><name>Hand</name>"
                                               "<byte07>4</byte07></varnprofile>")
                                 << "QVM" << 7 << 4;
+    QTest::newRow("two names and two car types")
+        << QByteArray("<varnprofile><name>First</name><cartype>ZT-40</cartype><name>Hand</name>"
+                      "<cartype>bRiva</cartype></varnprofile>")
+        << "bRiva" << 0 << 0;
     QTest::newRow("car type of no known kind")
         << QByteArray("<varnprofile><name>Hand</name><cartype>Monster truck</cartype></varnprofile>")
         << "Monster truck" << 0 << 0;
