@@ -1,10 +1,12 @@
-// The profile exchange file, three ways, each with its own oracle:
+// The profile exchange file, four ways, each with its own oracle:
 // - input starting with byte 1: a row of arbitrary texts is written and read
 //   back, and must come back unchanged unless the writer refused it for a
 //   reason it really has;
 // - input starting with byte 2: a generated file of profile elements (any
 //   letter case, duplicates, unknown elements, comments) is read, and the
 //   result is compared with a small model of the reading rules;
+// - input starting with byte 3: raw file bytes padded with blanks to exactly
+//   the size bound and to one byte more, each checked as below;
 // - any other input: raw file bytes, also read from a real file. They are
 //   judged without the program's reader; a refusal needs a reason from that
 //   judgement, and whatever the reader accepts must be what the reading rules
@@ -397,6 +399,14 @@ void readRawFile(const QByteArray &bytes)
     checkWrittenAndReadBack({file->name, file->carType.value_or(QString()), file->registers}, QString());
 }
 
+// The bytes followed by blanks up to `size` bytes, if they are shorter.
+QByteArray paddedWithBlanks(QByteArray bytes, qsizetype size)
+{
+    if (bytes.size() < size)
+        bytes.append(size - bytes.size(), ' ');
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -407,6 +417,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             roundTripRow(provider);
         else
             readGeneratedFile(provider);
+        return 0;
+    }
+    if (size > 0 && data[0] == 3) {
+        const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+        for (const qsizetype padded : {SmallXmlFile::maxSize, SmallXmlFile::maxSize + 1})
+            readRawFile(paddedWithBlanks(bytes, padded));
         return 0;
     }
     readRawFile(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
