@@ -55,6 +55,10 @@ void Preferences::reading_data()
         << declaration + "<varnpref><comPort><name>COM3</name></comPort></varnpref>" << "";
     QTest::newRow("not well-formed") << declaration + "<varnpref><comPort>COM3</varnpref>" << "";
     QTest::newRow("not XML") << QByteArray("COM3") << "";
+    QTest::newRow("exactly the size bound")
+        << paddedTo(PreferencesFile::expectedFor("COM3"), SmallXmlFile::maxSize) << "COM3";
+    QTest::newRow("one byte over the size bound")
+        << paddedTo(PreferencesFile::expectedFor("COM3"), SmallXmlFile::maxSize + 1) << "";
     QTest::newRow("larger than any real file")
         << declaration + "<varnpref><comPort>COM3</comPort>" + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnpref>"
         << "";

@@ -30,6 +30,11 @@ namespace {
 const QString overwriteQuestion =
     QStringLiteral("A profile exists with this name, do you want to overwrite the existing profile?");
 
+// A hand-made file whose size the tests set; every value in it differs from
+// the live ones.
+const QByteArray sizedProfile("<varnprofile><name>Hand</name><cartype>bRiva</cartype><byte05>77</byte05>"
+                              "</varnprofile>");
+
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -448,6 +453,10 @@ void ProfileExchange::importReadsWiderForms_data()
     QTest::newRow("two byte07") << QByteArray("<varnprofile><byte07>3</byte07><name>Hand</name>"
                                               "<byte07>4</byte07></varnprofile>")
                                 << "QVM" << 7 << 4;
+    QTest::newRow("two names and two car types")
+        << QByteArray("<varnprofile><name>First</name><cartype>ZT-40</cartype><name>Hand</name>"
+                      "<cartype>bRiva</cartype></varnprofile>")
+        << "bRiva" << 0 << 0;
     QTest::newRow("car type of no known kind")
         << QByteArray("<varnprofile><name>Hand</name><cartype>Monster truck</cartype></varnprofile>")
         << "Monster truck" << 0 << 0;
@@ -472,6 +481,7 @@ void ProfileExchange::importReadsWiderForms_data()
         << QByteArray("<varnprofile><name>Hand</name>") + QByteArray("<x>").repeated(8000)
                + QByteArray("</x>").repeated(8000) + QByteArray("<byte04>9</byte04></varnprofile>")
         << "QVM" << 4 << 9;
+    QTest::newRow("exactly the size bound") << paddedTo(sizedProfile, SmallXmlFile::maxSize) << "bRiva" << 5 << 77;
 }
 
 void ProfileExchange::importReadsWiderForms()
@@ -515,6 +525,7 @@ void ProfileExchange::rejectedFilesChangeNothing_data()
     QTest::newRow("empty name") << QByteArray("<varnprofile><name/><byte05>12</byte05></varnprofile>");
 
     const QByteArray profile("<varnprofile><name>Hand</name><byte05>12</byte05>");
+    QTest::newRow("one byte over the size bound") << paddedTo(sizedProfile, SmallXmlFile::maxSize + 1);
     QTest::newRow("larger than any real file")
         << profile + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnprofile>";
     QTest::newRow("deeply nested") << profile + QByteArray("<x>").repeated(1000000)

@@ -1,17 +1,26 @@
-// The profile exchange file, three ways, each with its own oracle:
+// The profile exchange file, four ways, each with its own oracle:
 // - input starting with byte 1: a row of arbitrary texts is written and read
 //   back, and must come back unchanged unless the writer refused it for a
 //   reason it really has;
 // - input starting with byte 2: a generated file of profile elements (any
 //   letter case, duplicates, unknown elements, comments) is read, and the
 //   result is compared with a small model of the reading rules;
-// - any other input: raw file bytes; whatever the reader accepts is small
-//   and comes back unchanged through a write and a read.
+// - input starting with byte 3: raw file bytes padded with blanks to exactly
+//   the size bound and to one byte more, each checked as below;
+// - any other input: raw file bytes, also read from a real file. They are
+//   judged without the program's reader; a refusal needs a reason from that
+//   judgement, and whatever the reader accepts must be what the reading rules
+//   give and come back unchanged through a write and a read.
 #include "profilefile.h"
 #include "smallxmlfile.h"
 
+#include <QDomDocument>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -207,11 +216,11 @@ std::optional<std::uint8_t> modelRegisterValue(const QString &text)
 // element without text is passed over, a register of blanks only as well,
 // any other register text that is no byte refuses the file, and so does a
 // file without a name.
-ModelResult model(const std::vector<std::pair<std::string, QString>> &elements)
+ModelResult model(const std::vector<std::pair<QString, QString>> &elements)
 {
     ModelResult result;
     for (const auto &[rawName, text] : elements) {
-        const QString name = QString::fromStdString(rawName).toLower();
+        const QString name = rawName.toLower();
         if (text.isEmpty())
             continue;
         if (name == QLatin1String("name")) {
@@ -239,14 +248,14 @@ void readGeneratedFile(FuzzedDataProvider &data)
     std::string xml = data.ConsumeBool() ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" : "";
     const std::string root = withRandomCase(data, data.ConsumeBool() ? "varnprofile" : "profile");
     xml += "<" + root + ">";
-    std::vector<std::pair<std::string, QString>> elements;
+    std::vector<std::pair<QString, QString>> elements;
     const int count = data.ConsumeIntegralInRange<int>(0, 12);
     for (int i = 0; i < count; ++i) {
         xml += data.PickValueInArray(separators);
         const std::string name = withRandomCase(data, data.PickValueInArray(elementNames));
         const Content &content = data.PickValueInArray(contents);
         xml += *content.xml ? "<" + name + ">" + content.xml + "</" + name + ">" : "<" + name + "/>";
-        elements.emplace_back(name, QString::fromUtf16(content.text));
+        elements.emplace_back(QString::fromStdString(name), QString::fromUtf16(content.text));
     }
     xml += "</" + root + ">";
 
@@ -274,14 +283,128 @@ void readGeneratedFile(FuzzedDataProvider &data)
 
 // --- Raw bytes -------------------------------------------------------------
 
+// The bytes as SmallXmlFile::read gives them back from a real file.
+std::optional<QByteArray> readThroughFile(const QByteArray &bytes)
+{
+    static QTemporaryFile file;
+    const bool written = (file.isOpen() || file.open()) && file.resize(0) && file.seek(0)
+        && file.write(bytes) == bytes.size() && file.flush();
+    check(written, "the scratch file could not be written");
+    return SmallXmlFile::read(file.fileName());
+}
+
+// What the reading rules see in the bytes, token by token: the root's child
+// elements with the text each starts with, and the text of every DOCTYPE.
+struct Tokens
+{
+    std::vector<std::pair<QString, QString>> children;
+    QStringList doctypes;
+    // A second DOCTYPE, or one after the root has started.
+    bool doctypeMisplaced = false;
+    int deepestLevel = 0;
+    bool error = false;
+};
+
+// QDomDocument drops text of white space alone, which the rules keep as an
+// element's text; hence the tokens, not the document tree.
+Tokens tokensOf(const QByteArray &bytes)
+{
+    Tokens tokens;
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool rootStarted = false;
+    bool inChildText = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            if (inChildText)
+                tokens.children.back().second += reader.text();
+            continue;
+        }
+        inChildText = false;
+        if (token == QXmlStreamReader::StartElement) {
+            rootStarted = true;
+            tokens.deepestLevel = std::max(tokens.deepestLevel, ++depth);
+            inChildText = depth == 2;
+            if (inChildText)
+                tokens.children.emplace_back(reader.qualifiedName().toString(), QString());
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::DTD) {
+            tokens.doctypeMisplaced = tokens.doctypeMisplaced || rootStarted || !tokens.doctypes.isEmpty();
+            tokens.doctypes << reader.text().toString();
+        }
+    }
+    tokens.error = reader.hasError();
+    return tokens;
+}
+
+// Whether a DOCTYPE declares an entity: "<!ENTITY" as markup, outside
+// comments, processing instructions and quoted literals. Every entity, one
+// that a parameter entity declares included, needs such a declaration first.
+bool declaresEntity(const QString &doctype)
+{
+    const auto after = [&doctype](QStringView end, qsizetype from) {
+        const qsizetype at = doctype.indexOf(end, from);
+        return at < 0 ? doctype.size() : at + end.size();
+    };
+    for (qsizetype at = 0; at < doctype.size();) {
+        const QStringView rest = QStringView(doctype).mid(at);
+        if (rest.startsWith(u"<!ENTITY"))
+            return true;
+        if (rest.startsWith(u"<!--"))
+            at = after(u"-->", at + 4);
+        else if (rest.startsWith(u"<?"))
+            at = after(u"?>", at + 2);
+        else if (rest.front() == u'"' || rest.front() == u'\'')
+            at = after(rest.first(1), at + 1);
+        else
+            ++at;
+    }
+    return false;
+}
+
 void readRawFile(const QByteArray &bytes)
 {
+    const bool tooLarge = bytes.size() > SmallXmlFile::maxSize;
+    check(readThroughFile(bytes) == (tooLarge ? std::nullopt : std::optional<QByteArray>(bytes)),
+          "a real file was not read as it is, or not refused above the size bound");
+
+    const Tokens tokens = tokensOf(bytes);
+    // QDomDocument judges well-formedness: in Qt 6 it reads through
+    // QXmlStreamReader as well, but with checks of its own and none of the
+    // program's code. It refuses a second DOCTYPE or one after the root, as
+    // XML does; the program's reader lets them pass and checks each for
+    // entities, which is harmless, so that alone is no reason. It takes time
+    // in the square of the nesting depth (seconds at 20,000 levels), so for
+    // a deeply nested file the tokens' own verdict stands in.
+    const bool wellFormed = tokens.deepestLevel > 500
+        ? !tokens.error
+        : QDomDocument().setContent(bytes, false) || (tokens.doctypeMisplaced && !tokens.error);
+    const bool declaresEntities = std::any_of(tokens.doctypes.begin(), tokens.doctypes.end(), declaresEntity);
+    const ModelResult expected = model(tokens.children);
+
     const std::optional<ProfileFile> file = readProfileFile(bytes);
-    if (!file)
+    if (!file) {
+        check(tooLarge || !wellFormed || declaresEntities || expected.refused, "a file was refused without a reason");
         return;
-    check(bytes.size() <= SmallXmlFile::maxSize, "a file above the size bound was read");
-    check(!file->name.isEmpty(), "a file without a name was read");
+    }
+    check(!tooLarge, "a file above the size bound was read");
+    check(wellFormed, "a file that is not well-formed was read");
+    check(!declaresEntities, "a file that declares entities was read");
+    check(!expected.refused, "a file the reading rules refuse was read");
+    check(file->name == expected.name && file->carType == expected.carType && file->registers == expected.registers,
+          "not the values the reading rules give");
     checkWrittenAndReadBack({file->name, file->carType.value_or(QString()), file->registers}, QString());
+}
+
+// The bytes followed by blanks up to `size` bytes, if they are shorter.
+QByteArray paddedWithBlanks(QByteArray bytes, qsizetype size)
+{
+    if (bytes.size() < size)
+        bytes.append(size - bytes.size(), ' ');
+    return bytes;
 }
 
 } // namespace
@@ -294,6 +417,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             roundTripRow(provider);
         else
             readGeneratedFile(provider);
+        return 0;
+    }
+    if (size > 0 && data[0] == 3) {
+        const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+        for (const qsizetype padded : {SmallXmlFile::maxSize, SmallXmlFile::maxSize + 1})
+            readRawFile(paddedWithBlanks(bytes, padded));
         return 0;
     }
     readRawFile(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));

@@ -29,3 +29,15 @@ inline QStringList folderEntries(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
+
+// The document followed by a comment that makes it exactly `size` bytes: as
+// well-formed as before and read as before, only larger.
+inline QByteArray paddedTo(const QByteArray &document, qsizetype size)
+{
+    const QByteArray open("<!--");
+    const QByteArray close("-->");
+    const qsizetype filler = size - document.size() - open.size() - close.size();
+    if (filler < 0)
+        qFatal("a document of %lld bytes cannot be padded to %lld", qlonglong(document.size()), qlonglong(size));
+    return document + open + QByteArray(filler, 'x') + close;
+}
