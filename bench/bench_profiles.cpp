@@ -149,13 +149,14 @@ int main(int argc, char **argv)
                 [&store, &operation, way = way](benchmark::State &state) {
                     measure(state, store, operation, *way);
                 })
-                // The writes wait for the disk: CPU time would miss most of it.
                 ->UseRealTime()
                 ->Unit(benchmark::kMicrosecond);
         }
     }
 
-    RatioReporter reporter(std::to_string(*count) + " stored profiles", {"car link", "QtSql", "SQLite C"},
+    RatioReporter reporter(std::to_string(*count) + " stored profiles, " + synchronousPragma
+                               + " on every connection",
+                           {"car link", "QtSql", "SQLite C"},
                            {{"car link", "SQLite C"}, {"car link", "QtSql"}, {"QtSql", "SQLite C"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

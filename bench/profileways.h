@@ -15,6 +15,10 @@ class VarnSerialPort;
 // type with its defaults.
 ProfileValues startValues();
 
+// Set on every connection the benchmark times, so that commits do not wait
+// for the disk: the figures compare the code, not the disk.
+extern const char *const synchronousPragma;
+
 // One way of doing the five profile operations on the profile database.
 class ProfileWay
 {
