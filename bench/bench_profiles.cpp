@@ -64,8 +64,6 @@ struct ProfileStore
 
     const QString &storedName(int round) const { return names[round % names.size()]; }
     static QString newName(int round) { return QStringLiteral("new-%1").arg(round); }
-    // So that every run starts on the same table.
-    void removeNewRows() { sqlite.execute("DELETE FROM carprofiles WHERE name LIKE 'new-%'"); }
 
     QTemporaryDir folder;
     FailingDialogs dialogs;
@@ -79,7 +77,8 @@ struct ProfileStore
 
 // Which names an operation's rounds take: stored ones in turn, or new ones
 // that are removed after the run. A deletion gets its row back before each
-// round, outside the timing.
+// round, outside the timing. A way makes and removes these rows itself: a
+// write through another connection would leave its cache stale every round.
 enum class Names { Stored, New, NewStoredFirst };
 
 struct Operation
@@ -106,12 +105,16 @@ void measure(benchmark::State &state, ProfileStore &store, const Operation &oper
         ++round;
         if (operation.names == Names::NewStoredFirst) {
             state.PauseTiming();
-            store.sqlite.insertRow(name, startValues());
+            way.create(name);
             state.ResumeTiming();
         }
         operation.round(way, name);
     }
-    store.removeNewRows();
+    // So that every run starts on the same table.
+    if (operation.names == Names::New) {
+        for (int made = 0; made < round; ++made)
+            way.remove(ProfileStore::newName(made));
+    }
 }
 
 // A whole number of at least 1, or nothing.

@@ -127,7 +127,6 @@ public:
     void insertRow(const QString &name, const ProfileValues &values) override;
     void begin() override;
     void commit() override;
-    void execute(const char *sql);
 
 protected:
     QStringList names() override;
@@ -135,6 +134,7 @@ protected:
     void removeRow(const QString &name) override;
 
 private:
+    void execute(const char *sql);
     sqlite3_stmt *prepared(const char *statement);
     // Binds the name as parameter 1.
     static void bindName(sqlite3_stmt *statement, const QByteArray &name);
