@@ -1,8 +1,9 @@
 // The car link's five profile operations on a table of as many profiles as
 // the first argument says, each beside the same statements issued through
 // plain QtSql and through the SQLite C API on the same file. A table at the
-// end gives the ratios: the car link against QtSql is what the program's own
-// code costs, QtSql against the C API what the Qt driver costs.
+// end gives the median times and their ratios: the car link against QtSql is
+// what the program's own code costs, QtSql against the C API what the Qt
+// driver costs.
 //   bench_profiles [stored profiles, 10000 if none] [Google Benchmark options]
 #include "appfolder.h"
 #include "profileways.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -129,6 +131,11 @@ std::optional<int> profileCount(int argc, char **argv)
     return count;
 }
 
+// Many short repetitions: their median shrugs off the few that another
+// process cut into.
+constexpr int repetitions = 20;
+constexpr double secondsPerRepetition = 0.05;
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,20 +152,30 @@ int main(int argc, char **argv)
     ProfileStore store(*count);
     const std::pair<const char *, ProfileWay *> ways[] = {
         {"car link", &store.carLink}, {"QtSql", &store.qtSql}, {"SQLite C", &store.sqlite}};
+    // Google Benchmark runs a benchmark's repetitions back to back, or
+    // shuffled among all the others'. Registered once per repetition
+    // instead, the three ways of an operation run in turn: drift on a shared
+    // machine falls on them alike, and each repetition's ratios compare
+    // times taken moments apart.
     for (const Operation &operation : operations) {
-        for (const auto &[wayName, way] : ways) {
-            benchmark::RegisterBenchmark(
-                (std::string(operation.name) + '/' + wayName).c_str(),
-                [&store, &operation, way = way](benchmark::State &state) {
-                    measure(state, store, operation, *way);
-                })
-                ->UseRealTime()
-                ->Unit(benchmark::kMicrosecond);
+        for (int repetition = 0; repetition < repetitions; ++repetition) {
+            for (const auto &[wayName, way] : ways) {
+                benchmark::RegisterBenchmark(
+                    (std::string(operation.name) + '/' + wayName).c_str(),
+                    [&store, &operation, way = way](benchmark::State &state) {
+                        measure(state, store, operation, *way);
+                    })
+                    ->UseRealTime()
+                    ->MinTime(secondsPerRepetition)
+                    ->Unit(benchmark::kMicrosecond);
+            }
         }
     }
 
     RatioReporter reporter(std::to_string(*count) + " stored profiles, " + synchronousPragma
-                               + " on every connection",
+                               + " on every connection: wall-clock time per operation, median of "
+                               + std::to_string(repetitions) + " repetitions (the spread of their "
+                               + "middle half); ratios: the median of the repetitions' ratios",
                            {"car link", "QtSql", "SQLite C"},
                            {{"car link", "SQLite C"}, {"car link", "QtSql"}, {"QtSql", "SQLite C"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
