@@ -1,8 +1,9 @@
 // The car link's five profile operations on a table of as many profiles as
 // the first argument says, each beside the same statements issued through
 // plain QtSql and through the SQLite C API on the same file. A table at the
-// end gives the ratios: the car link against QtSql is what the program's own
-// code costs, QtSql against the C API what the Qt driver costs.
+// end gives the median times and their ratios: the car link against QtSql is
+// what the program's own code costs, QtSql against the C API what the Qt
+// driver costs.
 //   bench_profiles [stored profiles, 10000 if none] [Google Benchmark options]
 #include "appfolder.h"
 #include "profileways.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -64,8 +66,6 @@ struct ProfileStore
 
     const QString &storedName(int round) const { return names[round % names.size()]; }
     static QString newName(int round) { return QStringLiteral("new-%1").arg(round); }
-    // So that every run starts on the same table.
-    void removeNewRows() { sqlite.execute("DELETE FROM carprofiles WHERE name LIKE 'new-%'"); }
 
     QTemporaryDir folder;
     FailingDialogs dialogs;
@@ -79,7 +79,8 @@ struct ProfileStore
 
 // Which names an operation's rounds take: stored ones in turn, or new ones
 // that are removed after the run. A deletion gets its row back before each
-// round, outside the timing.
+// round, outside the timing. A way makes and removes these rows itself: a
+// write through another connection would leave its cache stale every round.
 enum class Names { Stored, New, NewStoredFirst };
 
 struct Operation
@@ -106,12 +107,16 @@ void measure(benchmark::State &state, ProfileStore &store, const Operation &oper
         ++round;
         if (operation.names == Names::NewStoredFirst) {
             state.PauseTiming();
-            store.sqlite.insertRow(name, startValues());
+            way.create(name);
             state.ResumeTiming();
         }
         operation.round(way, name);
     }
-    store.removeNewRows();
+    // So that every run starts on the same table.
+    if (operation.names == Names::New) {
+        for (int made = 0; made < round; ++made)
+            way.remove(ProfileStore::newName(made));
+    }
 }
 
 // A whole number of at least 1, or nothing.
@@ -125,6 +130,11 @@ std::optional<int> profileCount(int argc, char **argv)
         return std::nullopt;
     return count;
 }
+
+// Many short repetitions: their median shrugs off the few that another
+// process cut into.
+constexpr int repetitions = 20;
+constexpr double secondsPerRepetition = 0.05;
 
 } // namespace
 
@@ -142,20 +152,31 @@ int main(int argc, char **argv)
     ProfileStore store(*count);
     const std::pair<const char *, ProfileWay *> ways[] = {
         {"car link", &store.carLink}, {"QtSql", &store.qtSql}, {"SQLite C", &store.sqlite}};
+    // Google Benchmark runs a benchmark's repetitions back to back, or
+    // shuffled among all the others'. Registered once per repetition
+    // instead, the three ways of an operation run in turn: drift on a shared
+    // machine falls on them alike, and each repetition's ratios compare
+    // times taken moments apart.
     for (const Operation &operation : operations) {
-        for (const auto &[wayName, way] : ways) {
-            benchmark::RegisterBenchmark(
-                (std::string(operation.name) + '/' + wayName).c_str(),
-                [&store, &operation, way = way](benchmark::State &state) {
-                    measure(state, store, operation, *way);
-                })
-                // The writes wait for the disk: CPU time would miss most of it.
-                ->UseRealTime()
-                ->Unit(benchmark::kMicrosecond);
+        for (int repetition = 0; repetition < repetitions; ++repetition) {
+            for (const auto &[wayName, way] : ways) {
+                benchmark::RegisterBenchmark(
+                    (std::string(operation.name) + '/' + wayName).c_str(),
+                    [&store, &operation, way = way](benchmark::State &state) {
+                        measure(state, store, operation, *way);
+                    })
+                    ->UseRealTime()
+                    ->MinTime(secondsPerRepetition)
+                    ->Unit(benchmark::kMicrosecond);
+            }
         }
     }
 
-    RatioReporter reporter(std::to_string(*count) + " stored profiles", {"car link", "QtSql", "SQLite C"},
+    RatioReporter reporter(std::to_string(*count) + " stored profiles, " + synchronousPragma
+                               + " on every connection: wall-clock time per operation, median of "
+                               + std::to_string(repetitions) + " repetitions (the spread of their "
+                               + "middle half); ratios: the median of the repetitions' ratios",
+                           {"car link", "QtSql", "SQLite C"},
                            {{"car link", "SQLite C"}, {"car link", "QtSql"}, {"QtSql", "SQLite C"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -8,6 +8,19 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+const char *const synchronousPragma = "PRAGMA synchronous = OFF";
+
+namespace {
+
+void runOn(const QSqlDatabase &database, const char *statement)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QString::fromLatin1(statement)))
+        qFatal("QtSql: %s", qPrintable(query.lastError().text()));
+}
+
+} // namespace
+
 ProfileValues startValues()
 {
     return {startUpCarType().typeName(), startUpCarType().defaults};
@@ -16,6 +29,7 @@ ProfileValues startValues()
 CarLinkWay::CarLinkWay(VarnSerialPort &car)
     : car(car)
 {
+    runOn(car.tbvarndb, synchronousPragma);
 }
 
 void CarLinkWay::list()
@@ -97,6 +111,7 @@ QtSqlWay::Connection::Connection(const QString &file)
     database.setDatabaseName(file);
     if (!database.open())
         qFatal("QtSql: %s", qPrintable(database.lastError().text()));
+    runOn(database, synchronousPragma);
 }
 
 QtSqlWay::Connection::~Connection()
@@ -186,6 +201,7 @@ void QtSqlWay::insertRow(const QString &name, const ProfileValues &values)
 SqliteWay::SqliteWay(const QString &file)
 {
     check(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    execute(synchronousPragma);
     listQuery = prepared(listStatement);
     lookupQuery = prepared(lookupStatement);
     deleteQuery = prepared(deleteStatement);

@@ -15,6 +15,10 @@ class VarnSerialPort;
 // type with its defaults.
 ProfileValues startValues();
 
+// Set on every connection the benchmark times, so that commits do not wait
+// for the disk: the figures compare the code, not the disk.
+extern const char *const synchronousPragma;
+
 // One way of doing the five profile operations on the profile database.
 class ProfileWay
 {
@@ -123,7 +127,6 @@ public:
     void insertRow(const QString &name, const ProfileValues &values) override;
     void begin() override;
     void commit() override;
-    void execute(const char *sql);
 
 protected:
     QStringList names() override;
@@ -131,6 +134,7 @@ protected:
     void removeRow(const QString &name) override;
 
 private:
+    void execute(const char *sql);
     sqlite3_stmt *prepared(const char *statement);
     // Binds the name as parameter 1.
     static void bindName(sqlite3_stmt *statement, const QByteArray &name);

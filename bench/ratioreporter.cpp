@@ -8,16 +8,40 @@
 namespace {
 
 constexpr int operationWidth = 10;
-constexpr int timeWidth = 14;
+constexpr int timeWidth = 20;
 constexpr int ratioWidth = 22;
 
-std::optional<double> median(std::vector<double> values)
+// The value at the given fraction of the way through the sorted values.
+double quantile(std::vector<double> values, double fraction)
+{
+    const auto position = values.begin() + std::ptrdiff_t(fraction * double(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), position, values.end());
+    return *position;
+}
+
+std::optional<double> median(const std::vector<double> &values)
 {
     if (values.empty())
         return std::nullopt;
-    const auto middle = values.begin() + values.size() / 2;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return quantile(values, 0.5);
+}
+
+// The middle half of the values, as a fraction of their median: unlike the
+// standard deviation, one repetition that another process cut into hardly
+// moves it, nor the median.
+double spread(const std::vector<double> &values)
+{
+    return (quantile(values, 0.75) - quantile(values, 0.25)) / quantile(values, 0.5);
+}
+
+// The ratio of each repetition that both ways ran.
+std::vector<double> ratiosByRepetition(const std::vector<double> &measured,
+                                       const std::vector<double> &baseline)
+{
+    std::vector<double> ratios;
+    for (std::size_t repetition = 0; repetition < std::min(measured.size(), baseline.size()); ++repetition)
+        ratios.push_back(measured[repetition] / baseline[repetition]);
+    return ratios;
 }
 
 // Appends the text right-aligned in a column of the given width.
@@ -31,6 +55,15 @@ std::string number(const char *format, double value)
     char text[32];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+// The median time and the spread, or "-" where the way did not run.
+std::string timeText(const std::vector<double> &seconds)
+{
+    const std::optional<double> middle = median(seconds);
+    if (!middle)
+        return "-";
+    return number("%.1f us", *middle * 1e6) + number(" (%.1f%%)", spread(seconds) * 100);
 }
 
 } // namespace
@@ -70,20 +103,17 @@ void RatioReporter::Finalize()
         cell(header, ratio.measured + " / " + ratio.baseline, ratioWidth);
 
     std::ostream &out = GetOutputStream();
-    out << '\n' << title << ": wall-clock time per operation (median of the repetitions)\n"
-        << header << '\n';
+    out << '\n' << title << '\n' << header << '\n';
     for (const std::string &operation : operations) {
-        std::map<std::string, std::optional<double>> medians;
-        for (const std::string &way : ways)
-            medians[way] = median(times[operation][way]);
+        std::map<std::string, std::vector<double>> &byWay = times[operation];
         std::string row = operation;
         row.resize(operationWidth, ' ');
         for (const std::string &way : ways)
-            cell(row, medians[way] ? number("%.1f us", *medians[way] * 1e6) : "-", timeWidth);
+            cell(row, timeText(byWay[way]), timeWidth);
         for (const Ratio &ratio : ratios) {
-            const std::optional<double> measured = medians[ratio.measured];
-            const std::optional<double> baseline = medians[ratio.baseline];
-            cell(row, measured && baseline ? number("%.2f", *measured / *baseline) : "-", ratioWidth);
+            const std::optional<double> value =
+                median(ratiosByRepetition(byWay[ratio.measured], byWay[ratio.baseline]));
+            cell(row, value ? number("%.2f", *value) : "-", ratioWidth);
         }
         out << row << '\n';
     }

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-// Google Benchmark's console output, then a table of each operation's time
-// by each way of doing it, and the ratios between ways. A benchmark is named
-// "operation/way".
+// Google Benchmark's console output, then a table of each operation's median
+// time by each way of doing it, with the spread of the repetitions, and the
+// ratios between ways. A benchmark is named "operation/way" and registered
+// once per repetition, the ways of an operation in turn, so that the n-th
+// times of two ways were taken moments apart.
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
