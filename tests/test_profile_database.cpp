@@ -96,10 +96,8 @@ void ProfileDatabase::failedFirstCreationLeavesNoFile()
         const FileSizeLimit fullDisk(fileSizeLimit);
         VarnSerialPort car;
     }
-    const QString prefix = QStringLiteral("Database Error (carprofiles):");
-    QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.first().startsWith(prefix) && dialogs.messages.first().size() > prefix.size(),
-             qPrintable(dialogs.messages.first()));
+    QVERIFY2(dialogs.showedOneMessageWithReason(QStringLiteral("Database Error (carprofiles):")),
+             qPrintable(dialogs.messages.join('\n')));
     QCOMPARE(folderEntries(folder.filePath(QString())), QStringList());
 
     dialogs.messages.clear();

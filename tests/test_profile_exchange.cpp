@@ -232,10 +232,8 @@ void ProfileExchange::exportOnFullDiskKeepsOlderFile()
         bench.car.exportProfile(QStringLiteral("Street"));
     }
 
-    const QString prefix = QStringLiteral("Could not write the profile file: ");
-    QCOMPARE(bench.dialogs.messages.size(), 1);
-    QVERIFY2(bench.dialogs.messages.first().startsWith(prefix) && bench.dialogs.messages.first().size() > prefix.size(),
-             qPrintable(bench.dialogs.messages.first()));
+    QVERIFY2(bench.dialogs.showedOneMessageWithReason(QStringLiteral("Could not write the profile file: ")),
+             qPrintable(bench.dialogs.messages.join('\n')));
     QCOMPARE(folderEntries(bench.folder.filePath(QString())), entriesBefore);
     QCOMPARE(fileBytes(path), olderFile);
 }
@@ -276,11 +274,8 @@ void ProfileExchange::exportReplacesOnlyRegularFiles()
     QCOMPARE(QFileInfo(pipe).isFile(), false);
     QCOMPARE(folderEntries(bench.folder.filePath(QString())), entriesBefore);
     if (refused) {
-        const QString prefix = QStringLiteral("Could not write the profile file: ");
-        QCOMPARE(bench.dialogs.messages.size(), 1);
-        QVERIFY2(bench.dialogs.messages.first().startsWith(prefix)
-                     && bench.dialogs.messages.first().size() > prefix.size(),
-                 qPrintable(bench.dialogs.messages.first()));
+        QVERIFY2(bench.dialogs.showedOneMessageWithReason(QStringLiteral("Could not write the profile file: ")),
+                 qPrintable(bench.dialogs.messages.join('\n')));
         QCOMPARE(fileBytes(file), QByteArray("older"));
     } else {
         QCOMPARE(bench.dialogs.messages, QStringList());

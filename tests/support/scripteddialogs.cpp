@@ -10,6 +10,11 @@ ScriptedDialogs::~ScriptedDialogs()
     UserDialogs::install(nullptr);
 }
 
+bool ScriptedDialogs::showedOneMessageWithReason(const QString &prefix) const
+{
+    return messages.size() == 1 && messages.first().startsWith(prefix) && messages.first().size() > prefix.size();
+}
+
 void ScriptedDialogs::showMessage(const QString &text)
 {
     messages << text;

@@ -31,6 +31,9 @@ public:
     QList<bool> answers;
     QStringList files;
 
+    // Whether exactly one message was shown: `prefix` followed by a reason.
+    bool showedOneMessageWithReason(const QString &prefix) const;
+
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text) override;
     QString chooseSaveFile(const QString &title, const QString &folder,
