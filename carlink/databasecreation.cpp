@@ -116,6 +116,7 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
         return {DatabaseCreation::FoundInPlace, QSqlError()};
 
     const QString temporary = path + QStringLiteral(".new");
+    // Whatever stands there now was left by a start that was ended midway.
     removeDatabaseFiles(temporary);
     {
         // Connecting would create the file as well, but its failures would
