@@ -27,15 +27,6 @@ QByteArray withRegister(QByteArray registers3to17, int number, quint8 value)
     return registers3to17;
 }
 
-// What the start-up and the port choice showed; the profile store reports on
-// its database in tests of its own.
-QStringList shown(const ScriptedDialogs &dialogs)
-{
-    QStringList messages = dialogs.messages;
-    messages.removeAll(QStringLiteral("Database connection failed"));
-    return messages;
-}
-
 bool readWriteEnabled(const mainWindow &window)
 {
     return window.PushButton_Read->isEnabled() && window.PushButton_Write->isEnabled();
@@ -109,7 +100,7 @@ void StartUp::rememberedPortOpens()
     QCOMPARE(preferences.bytes(), PreferencesFile::expectedFor("ttyVarn0"));
     QVERIFY(window.VarnSerialPort1->isOpen());
     QVERIFY(readWriteEnabled(window));
-    QCOMPARE(shown(fixture.dialogs), QStringList());
+    QCOMPARE(fixture.dialogs.messages, QStringList());
 }
 
 void StartUp::noPortChosen_data()
@@ -141,7 +132,7 @@ void StartUp::noPortChosen()
     QCOMPARE(window.comPort, remembered);
     QVERIFY(!window.VarnSerialPort1->isOpen());
     QVERIFY(readWriteDisabled(window));
-    QCOMPARE(shown(fixture.dialogs), QStringList());
+    QCOMPARE(fixture.dialogs.messages, QStringList());
     QCOMPARE(preferences.exists(), !fileBefore.isEmpty());
     QCOMPARE(preferences.bytes(), fileBefore);
     // The start-up car type and its defaults are in place all the same.
@@ -186,7 +177,7 @@ void StartUp::readShowsTheCarOnBothPages()
     QCOMPARE(window.EditField_STGain->text(), QStringLiteral("150"));
     QCOMPARE(window.Slider_THGain->value(), 200);
     QCOMPARE(window.EditField_THGain->text(), QStringLiteral("200"));
-    QCOMPARE(shown(setup.fixture.dialogs), QStringList());
+    QCOMPARE(setup.fixture.dialogs.messages, QStringList());
 }
 
 void StartUp::writeSendsTheEditedBlock()
@@ -249,7 +240,7 @@ void StartUp::portThatCannotOpen()
 
     window.PopupMenu_SerialPort->setCurrentIndex(1);
 
-    QCOMPARE(shown(fixture.dialogs), QStringList{portError});
+    QCOMPARE(fixture.dialogs.messages, QStringList{portError});
     QVERIFY(readWriteDisabled(window));
     QVERIFY(!window.VarnSerialPort1->isOpen());
     // Remembered all the same.
@@ -267,7 +258,7 @@ void StartUp::rememberedPortThatCannotOpen()
     mainWindow &window = *fixture.window();
 
     // Once from the port choice, once from the start-up's own opening.
-    QCOMPARE(shown(fixture.dialogs), (QStringList{portError, portError}));
+    QCOMPARE(fixture.dialogs.messages, (QStringList{portError, portError}));
     QVERIFY(readWriteDisabled(window));
     QCOMPARE(window.PopupMenu_SerialPort->currentIndex(), 0);
     QCOMPARE(preferences.bytes(), PreferencesFile::expectedFor("ttyDead"));
@@ -291,16 +282,16 @@ void StartUp::hangUpDuringReadLeavesAWorkingWindow()
 
     QTRY_VERIFY(!window.VarnSerialPort1->isOpen());
     QCOMPARE(window.VarnSerialPort1->registers(), before);
-    QCOMPARE(shown(fixture.dialogs), QStringList());
+    QCOMPARE(fixture.dialogs.messages, QStringList());
 
     // The vanished port cannot be read; another one can.
     window.PushButton_Read->click();
-    QCOMPARE(shown(fixture.dialogs), QStringList{portError});
+    QCOMPARE(fixture.dialogs.messages, QStringList{portError});
     window.PopupMenu_SerialPort->setCurrentIndex(1);
     QVERIFY(readWriteEnabled(window));
     window.PushButton_Read->click();
     QTRY_COMPARE(window.EditField_Byte3->text(), QStringLiteral("50"));
-    QCOMPARE(shown(fixture.dialogs), QStringList{portError});
+    QCOMPARE(fixture.dialogs.messages, QStringList{portError});
 }
 
 void StartUp::twoRowsWithOneNameUseTheFirst()
