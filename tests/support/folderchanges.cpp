@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -30,6 +31,35 @@ const std::string &watchedFolder()
         return value ? std::string(value) + '/' : std::string();
     }();
     return folder;
+}
+
+// Whether the file system or the folder is set to refuse `what`.
+bool refuses(const char *what)
+{
+    const char *refused = std::getenv("FOLDER_CHANGES_REFUSE");
+    if (!refused)
+        return false;
+    const std::size_t length = std::strlen(what);
+    for (const char *at = std::strstr(refused, what); at; at = std::strstr(at + 1, what)) {
+        const bool starts = at == refused || at[-1] == ',';
+        const bool ends = at[length] == '\0' || at[length] == ',';
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
+// Sets errno and gives the result of a refused call.
+int refusal(int error)
+{
+    errno = error;
+    return -1;
+}
+
+bool isWatchedFolder(const char *path)
+{
+    return path && !watchedFolder().empty()
+           && std::string(path) + '/' == watchedFolder();
 }
 
 bool isWatched(const char *path)
@@ -78,13 +108,17 @@ void changeAt(const char *call, int descriptor)
 
 mode_t modeArgument(int flags, va_list arguments)
 {
-    return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(arguments, int)) : 0;
+    // O_TMPFILE holds O_DIRECTORY's bit: only all of its bits mean a mode.
+    const bool withMode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    return withMode ? mode_t(va_arg(arguments, int)) : 0;
 }
 
 using OpenCall = int (*)(const char *, int, ...);
 
 int openAndCount(OpenCall systemOpen, const char *path, int flags, mode_t mode)
 {
+    if ((flags & O_DIRECTORY) && isWatchedFolder(path) && refuses("lock"))
+        return refusal(EACCES);
     if (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC))
         change("open", path);
     return systemOpen(path, flags, mode);
@@ -167,6 +201,8 @@ int renameat2(int fromFolder, const char *from, int toFolder, const char *to, un
 {
     static const auto systemRename = systemCall<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
     change("rename", to);
+    if ((flags & RENAME_NOREPLACE) && isWatched(to) && refuses("noreplace"))
+        return refusal(EINVAL);
     return systemRename(fromFolder, from, toFolder, to, flags);
 }
 
@@ -174,6 +210,8 @@ int link(const char *from, const char *to)
 {
     static const auto systemLink = systemCall<int (*)(const char *, const char *)>("link");
     change("link", to);
+    if (isWatched(to) && refuses("link"))
+        return refusal(EPERM);
     return systemLink(from, to);
 }
 
@@ -181,6 +219,8 @@ int linkat(int fromFolder, const char *from, int toFolder, const char *to, int f
 {
     static const auto systemLink = systemCall<int (*)(int, const char *, int, const char *, int)>("linkat");
     change("link", to);
+    if (isWatched(to) && refuses("link"))
+        return refusal(EPERM);
     return systemLink(fromFolder, from, toFolder, to, flags);
 }
 
