@@ -1,70 +1,71 @@
 #include "databasecreation.h"
 
+#include "folderlock.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace {
 
-// Two first starts at the same moment take turns, so while one holds this,
-// a temporary file in the folder can only be the remains of a start that was
-// ended midway. The kernel lets go when the process ends, however it ends.
-class FolderLock
+QString temporaryName(const QString &path)
 {
-public:
-    explicit FolderLock(const QString &folder)
-        : descriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        // Where the folder cannot be locked, the move below still never
-        // replaces a database; a clash costs only a failed creation.
-        if (descriptor < 0)
-            return;
-        int locked;
-        do
-            locked = ::flock(descriptor, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-    }
-    ~FolderLock()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
+    return path + QStringLiteral(".new");
+}
 
-private:
-    int descriptor;
-};
-
-// Gives the file at `from` the name `to` unless something has that name.
-// Not QFile::rename: where the move fails, it copies over the file that
-// stands in the way.
-bool moveWithoutReplacing(const QString &from, const QString &to)
+QString journalOf(const QString &path)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    // File systems that cannot move without replacing can still link.
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::link(source.constData(), target.constData()) != 0)
-        return false;
-    ::unlink(source.constData());
-    return true;
+    return path + QStringLiteral("-journal");
 }
 
 void removeDatabaseFiles(const QString &path)
 {
-    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(journalOf(path));
     QFile::remove(path);
+}
+
+// Creates an empty file at `path`; false when anything stands there.
+bool createNewFile(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
+}
+
+// The empty file the database is built in. Under the lock no other start is
+// building one, so whatever stands at the temporary name was left by a start
+// ended midway. Without the lock another start may be building at any name
+// but one of this start's own.
+std::optional<QString> createTemporaryFile(const QString &path, const FolderLock &lock)
+{
+    if (lock.isHeld()) {
+        const QString temporary = temporaryName(path);
+        removeDatabaseFiles(temporary);
+        return createNewFile(temporary) ? std::optional(temporary) : std::nullopt;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temporary = temporaryName(path) + QLatin1Char('-')
+                                  + QString::number(QRandomGenerator::system()->generate(), 16);
+        if (createNewFile(temporary))
+            return temporary;
+        if (errno != EEXIST)
+            break;
+    }
+    return std::nullopt;
 }
 
 // The table in the new file, as one change; the reason when the statement or
@@ -89,7 +90,7 @@ QSqlError createTable(QSqlDatabase &database, const QString &statement)
 DatabaseCreation buildDatabase(const QString &path, const QString &createTableStatement)
 {
     const QString connection = QStringLiteral("tbvarndb-creation");
-    DatabaseCreation creation{DatabaseCreation::Created, QSqlError()};
+    DatabaseCreation creation{DatabaseCreation::Created, QSqlError(), QString()};
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(path);
@@ -106,6 +107,45 @@ DatabaseCreation buildDatabase(const QString &path, const QString &createTableSt
     return creation;
 }
 
+// Gives the file at `from` the name `to` unless something has that name.
+// Not QFile::rename: where the move fails, it copies over the file that
+// stands in the way.
+DatabaseCreation::Outcome putInPlace(const QString &from, const QString &to, const FolderLock &lock,
+                                     QString &reason)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return DatabaseCreation::Created;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
+
+    // File systems that cannot move without replacing may still link.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return DatabaseCreation::Created;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
+
+    // Neither. Under the lock no other start of the program can be putting a
+    // database at the name, so a plain move replaces none of theirs.
+    if (!lock.isHeld()) {
+        reason = QStringLiteral("the folder cannot be locked against another start of the program, and its "
+                                "file system can neither move a file without replacing one nor link it");
+        return DatabaseCreation::FileNotCreated;
+    }
+    if (QFileInfo::exists(to))
+        return DatabaseCreation::FoundInPlace;
+    return std::rename(source.constData(), target.constData()) == 0 ? DatabaseCreation::Created
+                                                                     : DatabaseCreation::FileNotCreated;
+}
+
+bool sameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 } // namespace
 
 DatabaseCreation createDatabaseFile(const QString &path, const QString &createTableStatement)
@@ -113,23 +153,36 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
     const FolderLock lock(QFileInfo(path).absolutePath());
     // Another start may have finished it while this one waited for its turn.
     if (QFileInfo::exists(path))
-        return {DatabaseCreation::FoundInPlace, QSqlError()};
+        return {DatabaseCreation::FoundInPlace, QSqlError(), QString()};
+    // The journal of a database that is gone would be played back into the
+    // new one once it has the name, leaving it malformed; SQLite itself drops
+    // the journal of a missing database.
+    QFile::remove(journalOf(path));
 
-    const QString temporary = path + QStringLiteral(".new");
-    // Whatever stands there now was left by a start that was ended midway.
-    removeDatabaseFiles(temporary);
-    {
-        // Connecting would create the file as well, but its failures would
-        // then be indistinguishable from those of connecting.
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return {DatabaseCreation::FileNotCreated, QSqlError()};
-    }
-    DatabaseCreation creation = buildDatabase(temporary, createTableStatement);
-    if (creation.outcome == DatabaseCreation::Created && !moveWithoutReplacing(temporary, path))
-        creation.outcome = QFileInfo::exists(path) ? DatabaseCreation::FoundInPlace
-                                                   : DatabaseCreation::FileNotCreated;
+    // Connecting would create the file as well, but its failures would then
+    // be indistinguishable from those of connecting.
+    const std::optional<QString> temporary = createTemporaryFile(path, lock);
+    if (!temporary)
+        return {DatabaseCreation::FileNotCreated, QSqlError(), QString()};
+    DatabaseCreation creation = buildDatabase(*temporary, createTableStatement);
+    if (creation.outcome == DatabaseCreation::Created)
+        creation.outcome = putInPlace(*temporary, path, lock, creation.reason);
     if (creation.outcome != DatabaseCreation::Created)
-        removeDatabaseFiles(temporary);
+        removeDatabaseFiles(*temporary);
     return creation;
+}
+
+void removeSecondName(const QString &path)
+{
+    const QByteArray database = QFile::encodeName(path);
+    const QByteArray temporary = QFile::encodeName(temporaryName(path));
+    struct stat databaseStatus;
+    if (::stat(database.constData(), &databaseStatus) != 0 || databaseStatus.st_nlink < 2)
+        return;
+    // Under the lock no start is building a new file at the temporary name.
+    const FolderLock lock(QFileInfo(path).absolutePath());
+    struct stat temporaryStatus;
+    if (lock.isHeld() && ::stat(temporary.constData(), &temporaryStatus) == 0
+        && ::stat(database.constData(), &databaseStatus) == 0 && sameFile(temporaryStatus, databaseStatus))
+        ::unlink(temporary.constData());
 }

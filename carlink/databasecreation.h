@@ -20,8 +20,18 @@ struct DatabaseCreation
     Outcome outcome;
     // Why the table could not be created.
     QSqlError error;
+    // Why the file could not be put in place, where the user can act on it;
+    // empty otherwise.
+    QString reason;
 };
 
 // Creates the database file at `path` with `createTableStatement` run in it.
-// On any failure nothing is left behind but what stood there before.
+// On any failure nothing is left behind but what stood there before, less
+// the journal of a database that is gone.
 DatabaseCreation createDatabaseFile(const QString &path, const QString &createTableStatement);
+
+// Where a file system cannot move a file without replacing another, the new
+// database is linked to its name and its temporary name removed after; a
+// start ended in between leaves that name as a second name of the database.
+// Removes that name, and only while it is one.
+void removeSecondName(const QString &path);

@@ -62,7 +62,9 @@ void VarnSerialPort::createDB()
         openDB();
         break;
     case DatabaseCreation::FileNotCreated:
-        showMessage(QStringLiteral("Failed to create database file"));
+        showMessage(creation.reason.isEmpty()
+                        ? QStringLiteral("Failed to create database file")
+                        : QStringLiteral("Failed to create database file: ") + creation.reason);
         break;
     case DatabaseCreation::NotConnected:
         showMessage(QStringLiteral("Failed to connect to new database file"));
@@ -75,6 +77,7 @@ void VarnSerialPort::createDB()
 
 void VarnSerialPort::openDB()
 {
+    removeSecondName(tbvarndb.databaseName());
     if (!tbvarndb.open())
         showMessage(QStringLiteral("Database connection failed"));
 }

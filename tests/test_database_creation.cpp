@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -31,13 +33,17 @@ QString canonicalFolder(const TempAppFolder &folder)
     return QDir(folder.filePath(QString())).canonicalPath();
 }
 
+// A start in `folder`, whose folder and file system refuse what `refused`
+// names (see folderchanges.h), stopped with `signal` before change `stopAt`.
 // A process that a failed check leaves behind, stopped or not, is killed
 // when its QProcess goes.
-std::unique_ptr<QProcess> launchStart(const QString &folder, long stopAt = 0, const char *signal = "KILL")
+std::unique_ptr<QProcess> launchStart(const QString &folder, const QString &refused = QString(), long stopAt = 0,
+                                      const char *signal = "KILL")
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FOLDER_CHANGES_WATCH"), folder);
+    environment.insert(QStringLiteral("FOLDER_CHANGES_REFUSE"), refused);
     if (stopAt > 0) {
         environment.insert(QStringLiteral("FOLDER_CHANGES_STOP_AT"), QString::number(stopAt));
         environment.insert(QStringLiteral("FOLDER_CHANGES_SIGNAL"), QString::fromLatin1(signal));
@@ -69,9 +75,9 @@ Start endOf(std::unique_ptr<QProcess> process)
     return start;
 }
 
-Start runStart(const QString &folder, long killAt = 0)
+Start runStart(const QString &folder, const QString &refused = QString(), long killAt = 0)
 {
-    return endOf(launchStart(folder, killAt));
+    return endOf(launchStart(folder, refused, killAt));
 }
 
 // Whether the process has stopped itself with SIGSTOP.
@@ -81,25 +87,108 @@ bool hasStopped(const QProcess &process)
     return status.open(QIODevice::ReadOnly) && status.readAll().contains(") T ");
 }
 
-// The number (from 1) of the change in which the database is moved to its name.
-long moveIntoPlace(const Start &start, const QString &folder)
+// The number (from 1) of the first change that matches; 0 when none does.
+long firstChange(const Start &start, const QString &pattern)
 {
-    return start.changes.indexOf(QStringLiteral("rename %1/tbvarndb").arg(folder)) + 1;
+    return start.changes.indexOf(QRegularExpression(QRegularExpression::anchoredPattern(pattern))) + 1;
 }
 
-// A first start in `folder` (empty) that has stopped itself with its
-// database built under the temporary name, just before the move into place.
-std::unique_ptr<QProcess> startStoppedBeforeTheMove(const TempAppFolder &folder)
+// The first try to put the new database at its name.
+QString moveIntoPlace(const QString &folder)
 {
-    const QString path = canonicalFolder(folder);
-    const long move = moveIntoPlace(runStart(path), path);
-    if (move < 2 || !QFile::remove(folder.filePath(QStringLiteral("tbvarndb"))))
-        return nullptr;
-    std::unique_ptr<QProcess> start = launchStart(path, move, "STOP");
+    return QStringLiteral("rename ") + QRegularExpression::escape(folder + QStringLiteral("/tbvarndb"));
+}
+
+// The file a start builds its database in: one name under the folder lock,
+// a name of its own without it.
+QString temporaryFile(const QString &folder)
+{
+    return QRegularExpression::escape(folder + QStringLiteral("/tbvarndb.new")) + QStringLiteral("(-[0-9a-f]+)?");
+}
+
+// The calls that put the new database at its name, in order.
+QStringList placingCalls(const Start &start, const QString &folder)
+{
+    QStringList calls;
+    for (const QString &change : start.changes) {
+        const QString call = change.section(QLatin1Char(' '), 0, 0);
+        if ((call == QLatin1String("rename") || call == QLatin1String("link"))
+            && change.section(QLatin1Char(' '), 1) == folder + QStringLiteral("/tbvarndb"))
+            calls << call;
+    }
+    return calls;
+}
+
+// The number of the change before which a first start in `folder` reaches
+// `step`, found by one start that is then undone.
+long changeBefore(const TempAppFolder &folder, const QString &refused, const QString &step)
+{
+    const Start dryRun = runStart(canonicalFolder(folder), refused);
+    const long number = firstChange(dryRun, step);
+    if (!dryRun.finished || number < 2 || !QFile::remove(folder.filePath(QStringLiteral("tbvarndb"))))
+        qFatal("cannot find the step %s of a first start", qPrintable(step));
+    return number;
+}
+
+// A first start that has stopped itself before change `stopAt`.
+std::unique_ptr<QProcess> startStoppedAt(const TempAppFolder &folder, const QString &refused, long stopAt)
+{
+    std::unique_ptr<QProcess> start = launchStart(canonicalFolder(folder), refused, stopAt, "STOP");
     QDeadlineTimer deadline(30000);
     while (!hasStopped(*start) && !deadline.hasExpired())
         QThread::msleep(10);
     return hasStopped(*start) ? std::move(start) : nullptr;
+}
+
+Start resumed(std::unique_ptr<QProcess> start)
+{
+    ::kill(pid_t(start->processId()), SIGCONT);
+    return endOf(std::move(start));
+}
+
+// Whether the process waits for a file lock that another holds.
+bool waitsForALock(const QProcess &process)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: -> FLOCK  ADVISORY  WRITE 1234 fd:01:56 0 EOF" is a waiter.
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields[1] == "->" && fields[5].toLongLong() == process.processId())
+            return true;
+    }
+    return false;
+}
+
+// What a user's next start does: no message, and a profile can be stored.
+void checkNextStartWorks(const QString &context)
+{
+    ScriptedDialogs dialogs;
+    {
+        VarnSerialPort next;
+        QVERIFY2(next.createProfile(QStringLiteral("Street")), qPrintable(context));
+        QCOMPARE(next.listProfiles(), QStringList{QStringLiteral("Street")});
+    }
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(context + ": " + dialogs.messages.join('\n')));
+}
+
+// What the folder holds besides the database: files a start left behind.
+QStringList besidesTheDatabase(const TempAppFolder &folder)
+{
+    QStringList entries = folderEntries(folder.filePath(QString()));
+    entries.removeOne(QStringLiteral("tbvarndb"));
+    return entries;
+}
+
+void addRefusalRows()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("no refusal") << QString();
+    QTest::newRow("no move without replacing") << QStringLiteral("noreplace");
+    QTest::newRow("neither such a move nor a link") << QStringLiteral("noreplace,link");
+    QTest::newRow("no folder lock") << QStringLiteral("lock");
+    QTest::newRow("no folder lock, no move without replacing") << QStringLiteral("lock,noreplace");
 }
 
 } // namespace
@@ -109,43 +198,76 @@ class InterruptedFirstStart : public QObject
     Q_OBJECT
 
 private slots:
+    void startEndedAtAnyStepLeavesAWorkingStore_data();
     void startEndedAtAnyStepLeavesAWorkingStore();
+    void databasePutInPlaceBeforeTheMoveIsKept_data();
     void databasePutInPlaceBeforeTheMoveIsKept();
     void secondStartWaitsForTheFirst();
+    void startsWithoutTheLockLeaveEachOthersFilesAlone_data();
+    void startsWithoutTheLockLeaveEachOthersFilesAlone();
+    void withoutTheLockNorASafeMoveNothingIsCreated();
+    void journalOfAGoneDatabaseIsNotPlayedIntoTheNewOne();
+    void onlyASecondNameOfTheDatabaseIsRemoved();
 };
+
+void InterruptedFirstStart::startEndedAtAnyStepLeavesAWorkingStore_data()
+{
+    QTest::addColumn<QString>("refused");
+    // The calls that put the database at its name: the fallbacks are taken.
+    QTest::addColumn<QStringList>("placing");
+    const QString rename = QStringLiteral("rename");
+    const QString link = QStringLiteral("link");
+    QTest::newRow("no refusal") << QString() << QStringList{rename};
+    QTest::newRow("no move without replacing") << QStringLiteral("noreplace") << QStringList{rename, link};
+    QTest::newRow("neither such a move nor a link")
+        << QStringLiteral("noreplace,link") << QStringList{rename, link, rename};
+    QTest::newRow("no folder lock") << QStringLiteral("lock") << QStringList{rename};
+    QTest::newRow("no folder lock, no move without replacing")
+        << QStringLiteral("lock,noreplace") << QStringList{rename, link};
+}
 
 void InterruptedFirstStart::startEndedAtAnyStepLeavesAWorkingStore()
 {
-    long steps = 0;
+    QFETCH(QString, refused);
+    QFETCH(QStringList, placing);
+    // Without the lock a start builds under a name of its own, which no later
+    // start can tell from one that is still being built.
+    const QRegularExpression ownTemporaryFile(QStringLiteral("^tbvarndb\\.new-[0-9a-f]+(-journal)?$"));
+    const bool locked = !refused.contains(QLatin1String("lock"));
+
     for (long killAt = 1;; ++killAt) {
         TempAppFolder folder;
-        const Start ended = runStart(canonicalFolder(folder), killAt);
+        const QString path = canonicalFolder(folder);
+        const Start ended = runStart(path, refused, killAt);
         if (ended.finished) {
             // Every step has been tried: the start without a kill.
             QCOMPARE(ended.messages, QStringList());
             QCOMPARE(ended.profiles, QString());
-            QVERIFY2(moveIntoPlace(ended, canonicalFolder(folder)) > 0, qPrintable(ended.changes.join('\n')));
+            QCOMPARE(placingCalls(ended, path), placing);
+            // What the kills rely on: the new database is written before it
+            // gets its name.
+            const long written = firstChange(ended, QStringLiteral("pwrite ") + temporaryFile(path));
+            QVERIFY2(written > 0 && written < firstChange(ended, moveIntoPlace(path)),
+                     qPrintable(ended.changes.join('\n')));
+            QCOMPARE(folderEntries(folder.filePath(QString())), QStringList{QStringLiteral("tbvarndb")});
             break;
         }
-        steps = killAt;
         const QString lastStep = ended.changes.value(int(killAt) - 1);
-
-        ScriptedDialogs dialogs;
-        {
-            VarnSerialPort next;
-            QVERIFY2(next.createProfile(QStringLiteral("Street")), qPrintable(lastStep));
-            QCOMPARE(next.listProfiles(), QStringList{QStringLiteral("Street")});
-        }
-        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(lastStep + ": " + dialogs.messages.join('\n')));
-        QVERIFY2(folderEntries(folder.filePath(QString())) == QStringList{QStringLiteral("tbvarndb")},
-                 qPrintable(lastStep + ": " + folderEntries(folder.filePath(QString())).join(' ')));
+        checkNextStartWorks(lastStep);
+        const QStringList leftBehind = besidesTheDatabase(folder);
+        QVERIFY2(leftBehind.isEmpty() || (!locked && leftBehind.filter(ownTemporaryFile) == leftBehind),
+                 qPrintable(lastStep + ": " + leftBehind.join(' ')));
     }
-    // The database is written to before it is moved into place.
-    QVERIFY2(steps >= 3, qPrintable(QString::number(steps)));
+}
+
+void InterruptedFirstStart::databasePutInPlaceBeforeTheMoveIsKept_data()
+{
+    addRefusalRows();
 }
 
 void InterruptedFirstStart::databasePutInPlaceBeforeTheMoveIsKept()
 {
+    QFETCH(QString, refused);
     QTemporaryDir elsewhere;
     const QString restored = elsewhere.filePath(QStringLiteral("tbvarndb"));
     {
@@ -160,11 +282,11 @@ void InterruptedFirstStart::databasePutInPlaceBeforeTheMoveIsKept()
     const QByteArray restoredBytes = fileBytes(restored);
 
     TempAppFolder folder;
-    std::unique_ptr<QProcess> start = startStoppedBeforeTheMove(folder);
+    std::unique_ptr<QProcess> start
+        = startStoppedAt(folder, refused, changeBefore(folder, refused, moveIntoPlace(canonicalFolder(folder))));
     QVERIFY(start);
     QVERIFY(QFile::copy(restored, folder.filePath(QStringLiteral("tbvarndb"))));
-    ::kill(pid_t(start->processId()), SIGCONT);
-    const Start ended = endOf(std::move(start));
+    const Start ended = resumed(std::move(start));
 
     QVERIFY(ended.finished);
     QCOMPARE(ended.messages, QStringList());
@@ -178,19 +300,130 @@ void InterruptedFirstStart::databasePutInPlaceBeforeTheMoveIsKept()
 void InterruptedFirstStart::secondStartWaitsForTheFirst()
 {
     TempAppFolder folder;
-    std::unique_ptr<QProcess> first = startStoppedBeforeTheMove(folder);
+    std::unique_ptr<QProcess> first
+        = startStoppedAt(folder, QString(), changeBefore(folder, QString(), moveIntoPlace(canonicalFolder(folder))));
     QVERIFY(first);
     std::unique_ptr<QProcess> second = launchStart(canonicalFolder(folder));
-    // A second start that does not wait would be done well within this.
-    QVERIFY(!second->waitForFinished(500));
-    ::kill(pid_t(first->processId()), SIGCONT);
+    // Until it is seen waiting for the first one's lock; a second start that
+    // does not wait finishes instead.
+    while (!waitsForALock(*second))
+        QVERIFY2(second->state() == QProcess::Running && !second->waitForFinished(10),
+                 "the second start did not wait for the first");
+    QVERIFY2(!second->readAllStandardError().contains("folder change"), "the second start changed the folder");
 
-    for (const Start &ended : {endOf(std::move(first)), endOf(std::move(second))}) {
+    for (const Start &ended : {resumed(std::move(first)), endOf(std::move(second))}) {
         QVERIFY(ended.finished);
         QCOMPARE(ended.messages, QStringList());
         QCOMPARE(ended.profiles, QString());
     }
     QCOMPARE(folderEntries(folder.filePath(QString())), QStringList{QStringLiteral("tbvarndb")});
+}
+
+void InterruptedFirstStart::startsWithoutTheLockLeaveEachOthersFilesAlone_data()
+{
+    // Where the first start stands when the second one stops: just after the
+    // second has made the file it builds in.
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("no folder lock") << QStringLiteral("lock");
+    QTest::newRow("no folder lock, no move without replacing") << QStringLiteral("lock,noreplace");
+}
+
+void InterruptedFirstStart::startsWithoutTheLockLeaveEachOthersFilesAlone()
+{
+    QFETCH(QString, refused);
+    TempAppFolder folder;
+    const QString path = canonicalFolder(folder);
+    // The first has built its database and is about to move it into place;
+    // the second has just made the file it builds in.
+    std::unique_ptr<QProcess> first = startStoppedAt(folder, refused, changeBefore(folder, refused, moveIntoPlace(path)));
+    QVERIFY(first);
+    std::unique_ptr<QProcess> second = startStoppedAt(
+        folder, refused, changeBefore(folder, refused, QStringLiteral("open ") + temporaryFile(path)) + 1);
+    QVERIFY(second);
+
+    for (const Start &ended : {resumed(std::move(first)), resumed(std::move(second))}) {
+        QVERIFY(ended.finished);
+        QCOMPARE(ended.messages, QStringList());
+        QCOMPARE(ended.profiles, QString());
+    }
+    QCOMPARE(folderEntries(folder.filePath(QString())), QStringList{QStringLiteral("tbvarndb")});
+    checkNextStartWorks(QStringLiteral("after two starts without the lock"));
+}
+
+void InterruptedFirstStart::withoutTheLockNorASafeMoveNothingIsCreated()
+{
+    TempAppFolder folder;
+    const Start ended = runStart(canonicalFolder(folder), QStringLiteral("lock,noreplace,link"));
+    QVERIFY(ended.finished);
+    const QString prefix = QStringLiteral("Failed to create database file: ");
+    QVERIFY2(ended.messages.size() == 1 && ended.messages.first().startsWith(prefix)
+                 && ended.messages.first().size() > prefix.size(),
+             qPrintable(ended.messages.join('\n')));
+    QCOMPARE(folderEntries(folder.filePath(QString())), QStringList());
+}
+
+void InterruptedFirstStart::journalOfAGoneDatabaseIsNotPlayedIntoTheNewOne()
+{
+    TempAppFolder folder;
+    // A journal as a process ended in the middle of a change leaves it: the
+    // changed pages have reached the database, so the journal is needed.
+    QTemporaryDir elsewhere;
+    const QString gone = elsewhere.filePath(QStringLiteral("tbvarndb"));
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gone"));
+        database.setDatabaseName(gone);
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE filler (text VARCHAR)")));
+        database.transaction();
+        for (int row = 0; row < 2000; ++row)
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO filler VALUES ('%1')").arg(QString(60, QLatin1Char('a')))));
+        QVERIFY(database.commit());
+        QVERIFY(query.exec(QStringLiteral("PRAGMA cache_size = 1")));
+        database.transaction();
+        QVERIFY(query.exec(QStringLiteral("UPDATE filler SET text = '%1'").arg(QString(70, QLatin1Char('b')))));
+        QVERIFY(QFile::copy(gone + QStringLiteral("-journal"), folder.filePath(QStringLiteral("tbvarndb-journal"))));
+        query.finish();
+        database.rollback();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("gone"));
+    QVERIFY(fileBytes(folder.filePath(QStringLiteral("tbvarndb-journal"))).size() > 4096);
+
+    checkNextStartWorks(QStringLiteral("beside the journal of a database that is gone"));
+    QCOMPARE(folderEntries(folder.filePath(QString())), QStringList{QStringLiteral("tbvarndb")});
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        database.setDatabaseName(folder.filePath(QStringLiteral("tbvarndb")));
+        QVERIFY(database.open());
+        QSqlQuery check(QStringLiteral("PRAGMA integrity_check"), database);
+        QVERIFY(check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+void InterruptedFirstStart::onlyASecondNameOfTheDatabaseIsRemoved()
+{
+    TempAppFolder folder;
+    QTemporaryDir elsewhere;
+    const QString database = folder.filePath(QStringLiteral("tbvarndb"));
+    const QString temporaryName = folder.filePath(QStringLiteral("tbvarndb.new"));
+    {
+        ScriptedDialogs dialogs;
+        VarnSerialPort car;
+        QVERIFY(car.createProfile(QStringLiteral("Street")));
+    }
+    // The database has a second name, but elsewhere; what stands at the
+    // temporary name is another file.
+    QVERIFY(::link(QFile::encodeName(database).constData(),
+                   QFile::encodeName(elsewhere.filePath(QStringLiteral("backup"))).constData()) == 0);
+    writeFile(temporaryName, "another file");
+    ScriptedDialogs dialogs;
+    VarnSerialPort next;
+    QCOMPARE(next.listProfiles(), QStringList{QStringLiteral("Street")});
+    QCOMPARE(fileBytes(temporaryName), QByteArray("another file"));
+    QCOMPARE(dialogs.messages, QStringList());
 }
 
 QTEST_GUILESS_MAIN(InterruptedFirstStart)
