@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +106,13 @@ DatabaseCreation buildDatabase(const QString &path, const QString &createTableSt
     return creation;
 }
 
+// After a failed move or link: a name already taken holds another start's
+// database.
+DatabaseCreation::Outcome failedPlacement()
+{
+    return errno == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
+}
+
 // Gives the file at `from` the name `to` unless something has that name.
 // Not QFile::rename: where the move fails, it copies over the file that
 // stands in the way.
@@ -118,7 +124,7 @@ DatabaseCreation::Outcome putInPlace(const QString &from, const QString &to, con
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return DatabaseCreation::Created;
     if (errno != EINVAL && errno != ENOSYS)
-        return errno == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
+        return failedPlacement();
 
     // File systems that cannot move without replacing may still link.
     if (::link(source.constData(), target.constData()) == 0) {
@@ -126,7 +132,7 @@ DatabaseCreation::Outcome putInPlace(const QString &from, const QString &to, con
         return DatabaseCreation::Created;
     }
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-        return errno == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
+        return failedPlacement();
 
     // Neither. Under the lock no other start of the program can be putting a
     // database at the name, so a plain move replaces none of theirs.
