@@ -63,7 +63,7 @@ bool moveWithoutReplacing(const QString &from, const QString &to)
 
 void removeDatabaseFiles(const QString &path)
 {
-    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(journalPath(path));
     QFile::remove(path);
 }
 
@@ -132,4 +132,9 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
     if (creation.outcome != DatabaseCreation::Created)
         removeDatabaseFiles(temporary);
     return creation;
+}
+
+QString journalPath(const QString &path)
+{
+    return path + QStringLiteral("-journal");
 }

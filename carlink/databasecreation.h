@@ -25,3 +25,7 @@ struct DatabaseCreation
 // Creates the database file at `path` with `createTableStatement` run in it.
 // On any failure nothing is left behind but what stood there before.
 DatabaseCreation createDatabaseFile(const QString &path, const QString &createTableStatement);
+
+// SQLite's rollback journal of the database at `path`: there only while a
+// change is under way.
+QString journalPath(const QString &path);
