@@ -6,6 +6,10 @@
 // folder that holds the application. Tests point this at a temporary folder.
 namespace AppFolder {
 
+// The program's own files there.
+inline const QString databaseName = QStringLiteral("tbvarndb");
+inline const QString preferencesName = QStringLiteral("varnpref.xml");
+
 QString path();
 QString filePath(const QString &bareName);
 // An empty folder goes back to the application's own folder.

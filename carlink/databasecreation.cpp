@@ -23,14 +23,9 @@ QString temporaryName(const QString &path)
     return path + QStringLiteral(".new");
 }
 
-QString journalOf(const QString &path)
-{
-    return path + QStringLiteral("-journal");
-}
-
 void removeDatabaseFiles(const QString &path)
 {
-    QFile::remove(journalOf(path));
+    QFile::remove(journalPath(path));
     QFile::remove(path);
 }
 
@@ -163,7 +158,7 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
     // The journal of a database that is gone would be played back into the
     // new one once it has the name, leaving it malformed; SQLite itself drops
     // the journal of a missing database.
-    QFile::remove(journalOf(path));
+    QFile::remove(journalPath(path));
 
     // Connecting would create the file as well, but its failures would then
     // be indistinguishable from those of connecting.
@@ -178,6 +173,7 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
     return creation;
 }
 
+<<<<<<< HEAD
 void removeSecondName(const QString &path)
 {
     const QByteArray database = QFile::encodeName(path);
@@ -191,4 +187,9 @@ void removeSecondName(const QString &path)
     if (lock.isHeld() && ::stat(temporary.constData(), &temporaryStatus) == 0
         && ::stat(database.constData(), &databaseStatus) == 0 && sameFile(temporaryStatus, databaseStatus))
         ::unlink(temporary.constData());
+=======
+QString journalPath(const QString &path)
+{
+    return path + QStringLiteral("-journal");
+>>>>>>> main
 }

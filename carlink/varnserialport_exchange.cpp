@@ -1,5 +1,6 @@
 #include "varnserialport.h"
 
+#include "ownfiles.h"
 #include "profilefile.h"
 #include "smallxmlfile.h"
 #include "userdialogs.h"
@@ -87,7 +88,11 @@ void VarnSerialPort::exportProfile(const QString &profileName)
         UserDialogs::current().showMessage(file.refusal);
         return;
     }
-    if (const std::optional<QString> failure = writeWholeFile(path, file.bytes))
+    // The save dialog offers to replace any file, the program's own included.
+    std::optional<QString> failure = ownFileAt(path);
+    if (!failure)
+        failure = writeWholeFile(path, file.bytes);
+    if (failure)
         UserDialogs::current().showMessage(QStringLiteral("Could not write the profile file: ") + *failure);
 }
 

@@ -44,7 +44,7 @@ bool VarnSerialPort::prepareDB()
 {
     tbvarndb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
                                          QStringLiteral("tbvarndb-%1").arg(++connectionsMade));
-    const QString file = AppFolder::filePath(QStringLiteral("tbvarndb"));
+    const QString file = AppFolder::filePath(AppFolder::databaseName);
     tbvarndb.setDatabaseName(file);
     profiles.emplace(tbvarndb);
     return QFileInfo::exists(file);

@@ -88,6 +88,8 @@ private slots:
     void exportOnFullDiskKeepsOlderFile();
     void exportReplacesOnlyRegularFiles_data();
     void exportReplacesOnlyRegularFiles();
+    void exportNeverWritesOverOwnFiles_data();
+    void exportNeverWritesOverOwnFiles();
     void exportedTextsImportUnchanged_data();
     void exportedTextsImportUnchanged();
     void exportRefusesTextsNoFileCanCarry_data();
@@ -281,6 +283,74 @@ void ProfileExchange::exportReplacesOnlyRegularFiles()
         QCOMPARE(bench.dialogs.messages, QStringList());
         QCOMPARE(fileElements(file).value(2), QStringLiteral("name=Street"));
     }
+}
+
+void ProfileExchange::exportNeverWritesOverOwnFiles_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("preferencesExist");
+    QTest::addColumn<QString>("reason");
+
+    const QString database = QStringLiteral("that is the program's own profile database");
+    const QString journal = QStringLiteral("that is the journal of the program's profile database");
+    const QString preferences = QStringLiteral("that is the program's own preferences file");
+    QTest::newRow("database by its own name") << false << "tbvarndb" << true << database;
+    QTest::newRow("symbolic link elsewhere to the database") << true << "link to database" << true << database;
+    QTest::newRow("hard link elsewhere to the database") << true << "hard link to database" << true << database;
+    // The journal is there only while a change is under way.
+    QTest::newRow("journal") << false << "tbvarndb-journal" << true << journal;
+    QTest::newRow("journal through a link to the program's folder")
+        << true << "program folder/tbvarndb-journal" << true << journal;
+    QTest::newRow("preferences file") << false << "varnpref.xml" << true << preferences;
+    QTest::newRow("preferences file before a first port choice") << false << "varnpref.xml" << false << preferences;
+    QTest::newRow("link elsewhere to the preferences file to come")
+        << true << "link to preferences" << false << preferences;
+}
+
+// The save dialog asks only whether to replace the file; a Yes must not cost
+// the profiles.
+void ProfileExchange::exportNeverWritesOverOwnFiles()
+{
+    QFETCH(bool, elsewhere);
+    QFETCH(QString, chosen);
+    QFETCH(bool, preferencesExist);
+    QFETCH(QString, reason);
+
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
+    const QString preferences = bench.folder.filePath(QStringLiteral("varnpref.xml"));
+    if (preferencesExist)
+        writeFile(preferences, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><comPort>ttyS0</comPort></varnpref>");
+    QTemporaryDir other;
+    QVERIFY(QFile::link(database, other.filePath(QStringLiteral("link to database"))));
+    QCOMPARE(::link(QFile::encodeName(database).constData(),
+                    QFile::encodeName(other.filePath(QStringLiteral("hard link to database"))).constData()), 0);
+    QVERIFY(QFile::link(bench.folder.filePath(QString()), other.filePath(QStringLiteral("program folder"))));
+    QVERIFY(QFile::link(preferences, other.filePath(QStringLiteral("link to preferences"))));
+    const QByteArray databaseBefore = fileBytes(database);
+    const QStringList programFolderBefore = folderEntries(bench.folder.filePath(QString()));
+    const QStringList otherBefore = folderEntries(other.path());
+    const QString target = elsewhere ? other.filePath(chosen) : bench.folder.filePath(chosen);
+    const QByteArray targetBefore = fileBytes(target);
+    bench.dialogs.files << target;
+
+    bench.car.exportProfile(QStringLiteral("Street"));
+
+    QCOMPARE(bench.dialogs.messages, QStringList{QStringLiteral("Could not write the profile file: ") + reason});
+    QCOMPARE(fileBytes(database), databaseBefore);
+    QCOMPARE(folderEntries(bench.folder.filePath(QString())), programFolderBefore);
+    QCOMPARE(folderEntries(other.path()), otherBefore);
+    // A save through a hard link would leave the database alone but break the link.
+    QCOMPARE(fileBytes(target), targetBefore);
+
+    bench.car.setRegisters(someValues);
+    bench.car.loadProfile(QStringLiteral("Street"));
+    QCOMPARE(bench.car.registers(), zt40Defaults);
+    QVERIFY(bench.car.createProfile(QStringLiteral("Track")));
+    VarnSerialPort nextStart;
+    QCOMPARE(sortedNames(nextStart), (QStringList{QStringLiteral("Street"), QStringLiteral("Track")}));
 }
 
 void ProfileExchange::exportedTextsImportUnchanged_data()

@@ -10,7 +10,7 @@ namespace {
 
 QString preferencesPath()
 {
-    return AppFolder::filePath(QStringLiteral("varnpref.xml"));
+    return AppFolder::filePath(AppFolder::preferencesName);
 }
 
 const QString portElement = QStringLiteral("comPort");
