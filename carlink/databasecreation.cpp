@@ -173,7 +173,6 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
     return creation;
 }
 
-<<<<<<< HEAD
 void removeSecondName(const QString &path)
 {
     const QByteArray database = QFile::encodeName(path);
@@ -187,9 +186,9 @@ void removeSecondName(const QString &path)
     if (lock.isHeld() && ::stat(temporary.constData(), &temporaryStatus) == 0
         && ::stat(database.constData(), &databaseStatus) == 0 && sameFile(temporaryStatus, databaseStatus))
         ::unlink(temporary.constData());
-=======
+}
+
 QString journalPath(const QString &path)
 {
     return path + QStringLiteral("-journal");
->>>>>>> main
 }
