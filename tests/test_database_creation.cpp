@@ -1,4 +1,5 @@
 #include "filecontents.h"
+#include "processstate.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -74,13 +75,6 @@ Start runStart(const QString &folder, long killAt = 0)
     return endOf(launchStart(folder, killAt));
 }
 
-// Whether the process has stopped itself with SIGSTOP.
-bool hasStopped(const QProcess &process)
-{
-    QFile status(QStringLiteral("/proc/%1/stat").arg(process.processId()));
-    return status.open(QIODevice::ReadOnly) && status.readAll().contains(") T ");
-}
-
 // The number (from 1) of the change in which the database is moved to its name.
 long moveIntoPlace(const Start &start, const QString &folder)
 {
@@ -97,9 +91,9 @@ std::unique_ptr<QProcess> startStoppedBeforeTheMove(const TempAppFolder &folder)
         return nullptr;
     std::unique_ptr<QProcess> start = launchStart(path, move, "STOP");
     QDeadlineTimer deadline(30000);
-    while (!hasStopped(*start) && !deadline.hasExpired())
+    while (!hasStopped(start->processId()) && !deadline.hasExpired())
         QThread::msleep(10);
-    return hasStopped(*start) ? std::move(start) : nullptr;
+    return hasStopped(start->processId()) ? std::move(start) : nullptr;
 }
 
 } // namespace
