@@ -1,4 +1,5 @@
 #include "filecontents.h"
+#include "processstate.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
 #include "varnserialport.h"
@@ -80,13 +81,6 @@ Start runStart(const QString &folder, const QString &refused = QString(), long k
     return endOf(launchStart(folder, refused, killAt));
 }
 
-// Whether the process has stopped itself with SIGSTOP.
-bool hasStopped(const QProcess &process)
-{
-    QFile status(QStringLiteral("/proc/%1/stat").arg(process.processId()));
-    return status.open(QIODevice::ReadOnly) && status.readAll().contains(") T ");
-}
-
 // The number (from 1) of the first change that matches; 0 when none does.
 long firstChange(const Start &start, const QString &pattern)
 {
@@ -135,9 +129,9 @@ std::unique_ptr<QProcess> startStoppedAt(const TempAppFolder &folder, const QStr
 {
     std::unique_ptr<QProcess> start = launchStart(canonicalFolder(folder), refused, stopAt, "STOP");
     QDeadlineTimer deadline(30000);
-    while (!hasStopped(*start) && !deadline.hasExpired())
+    while (!hasStopped(start->processId()) && !deadline.hasExpired())
         QThread::msleep(10);
-    return hasStopped(*start) ? std::move(start) : nullptr;
+    return hasStopped(start->processId()) ? std::move(start) : nullptr;
 }
 
 Start resumed(std::unique_ptr<QProcess> start)

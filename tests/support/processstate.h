@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// Whether the process has stopped itself (SIGSTOP) and waits for SIGCONT.
+inline bool hasStopped(qint64 process)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(process));
+    return status.open(QIODevice::ReadOnly) && status.readAll().contains(") T ");
+}
+
+// The processes the given one has started and not yet seen end.
+inline QList<qint64> childrenOf(qint64 process)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(process));
+    QList<qint64> found;
+    if (children.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            if (!child.trimmed().isEmpty())
+                found << child.trimmed().toLongLong();
+        }
+    }
+    return found;
+}

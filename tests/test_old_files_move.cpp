@@ -1,0 +1,411 @@
+#include "filecontents.h"
+#include "processstate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+const QString database = QStringLiteral("tbvarndb");
+const QString journal = QStringLiteral("tbvarndb-journal");
+const QString preferences = QStringLiteral("varnpref.xml");
+const QByteArray preferencesBytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><port>ttyUSB0</port></varnpref>";
+
+// What a database reads as: its integrity check ("ok" when whole) and its
+// rows, as far as they can be read.
+struct Contents
+{
+    QString integrity;
+    QStringList rows;
+};
+
+// Opening it rolls back a hot journal beside it, as the program's opening does.
+Contents contentsOf(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {QStringLiteral("no file"), {}};
+    const QString connection = QStringLiteral("contents");
+    Contents contents;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            contents.integrity = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next())
+                contents.integrity = query.value(0).toString();
+            else
+                contents.integrity = query.lastError().text();
+            query.exec(QStringLiteral("SELECT id, name, cartype FROM carprofiles ORDER BY id"));
+            while (query.next())
+                contents.rows << QStringLiteral("%1|%2|%3").arg(query.value(0).toString(), query.value(1).toString(),
+                                                               query.value(2).toString());
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return contents;
+}
+
+// 3,000 profiles, committed.
+QStringList writeProfiles(const QString &path)
+{
+    const QString connection = QStringLiteral("profiles");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open() || !db.transaction())
+            qFatal("cannot create %s", qPrintable(path));
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("CREATE TABLE carprofiles (id INTEGER PRIMARY KEY, name VARCHAR, "
+                                          "cartype VARCHAR, UNIQUE(name))"))
+            || !query.prepare(QStringLiteral("INSERT INTO carprofiles (name, cartype) VALUES (?, ?)")))
+            qFatal("cannot create %s", qPrintable(path));
+        for (int row = 1; row <= 3000; ++row) {
+            query.addBindValue(QStringLiteral("Profile %1").arg(row, 4, 10, QLatin1Char('0')));
+            query.addBindValue(row % 2 ? QStringLiteral("Buggy") : QStringLiteral("Touring car"));
+            if (!query.exec())
+                qFatal("cannot fill %s", qPrintable(path));
+        }
+        if (!db.commit())
+            qFatal("cannot fill %s", qPrintable(path));
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return contentsOf(path).rows;
+}
+
+QString canonical(const QTemporaryDir &folder)
+{
+    return QDir(folder.path()).canonicalPath();
+}
+
+// A folder on another file system than the temporary folders'.
+bool apartFromTemporaryFolders(const QString &folder)
+{
+    struct stat apart, temporary;
+    return ::stat(QFile::encodeName(folder).constData(), &apart) == 0
+           && ::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) == 0
+           && apart.st_dev != temporary.st_dev;
+}
+
+// A project folder as scripts/run sees it: the old place build/ui/ and the
+// new one app/bin/. The old place can lie on another file system instead,
+// where no hard link reaches.
+struct Layout
+{
+    explicit Layout(const QString &oldBase = QString())
+        : oldRoot(oldBase.isEmpty() ? nullptr
+                                    : std::make_unique<QTemporaryDir>(oldBase + QStringLiteral("/old-files-XXXXXX")))
+        , project(canonical(projectRoot))
+        , from((oldRoot ? canonical(*oldRoot) : project) + QStringLiteral("/build/ui"))
+        , to(project + QStringLiteral("/app/bin"))
+    {
+        if (!QDir().mkpath(from) || !QDir().mkpath(to))
+            qFatal("cannot lay out %s", qPrintable(project));
+    }
+
+    // The one folder whose changes are counted: the project's, which holds
+    // both places, or else the new place.
+    QString watched() const { return oldRoot ? to : project; }
+
+    // The folders are made before their paths are taken.
+    const QTemporaryDir projectRoot;
+    const std::unique_ptr<QTemporaryDir> oldRoot;
+    const QString project;
+    const QString from;
+    const QString to;
+};
+
+// How a run of the move ended.
+struct Run
+{
+    bool finished = false; // else it was ended from outside
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Started from the project's folder, as scripts/run starts it.
+void startMove(QProcess &process, const Layout &layout, const QProcessEnvironment &environment)
+{
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(layout.project);
+    process.start(QStringLiteral("bash"), {QStringLiteral(MOVE_OLD_FILES), layout.from, layout.to});
+    if (!process.waitForStarted())
+        qFatal("cannot start bash");
+}
+
+Run endOf(QProcess &process)
+{
+    process.waitForFinished(60000);
+    Run run;
+    run.finished = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+Run runMove(const Layout &layout)
+{
+    QProcess process;
+    startMove(process, layout, QProcessEnvironment::systemEnvironment());
+    return endOf(process);
+}
+
+// Runs the move and ends it all at once, the way a power cut would, before
+// its change number `stopAt` (from 1) to the watched folder. The folder-
+// changes library counts in each process: it stops every command of the
+// script before its first change, and the test lets them go on in turn.
+Run runMoveStoppedBefore(const Layout &layout, int stopAt)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FOLDER_CHANGES_LIBRARY));
+    environment.insert(QStringLiteral("FOLDER_CHANGES_WATCH"), layout.watched());
+    environment.insert(QStringLiteral("FOLDER_CHANGES_STOP_AT"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("FOLDER_CHANGES_SIGNAL"), QStringLiteral("STOP"));
+    QProcess process;
+    startMove(process, layout, environment);
+    QSet<qint64> goneOn;
+    while (!process.waitForFinished(10)) {
+        for (const qint64 child : childrenOf(process.processId())) {
+            if (goneOn.contains(child) || !hasStopped(child))
+                continue;
+            if (goneOn.size() + 1 == stopAt) {
+                ::kill(pid_t(child), SIGKILL);
+                ::kill(pid_t(process.processId()), SIGKILL);
+                return endOf(process);
+            }
+            goneOn.insert(child);
+            ::kill(pid_t(child), SIGCONT);
+        }
+    }
+    return endOf(process);
+}
+
+QString describe(const Run &run)
+{
+    return QStringLiteral("exit %1\n%2%3").arg(QString::number(run.exitCode), run.out, run.err);
+}
+
+// The other file system for the old place, where the system has one.
+const QString sharedMemory = QStringLiteral("/dev/shm");
+
+} // namespace
+
+class OldFilesMove : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void databaseMovesWithItsJournal_data() { fileSystems(); }
+    void databaseMovesWithItsJournal();
+    void moveStoppedAtAnyStepEndsWhole_data() { fileSystems(); }
+    void moveStoppedAtAnyStepEndsWhole();
+    void fileInNewPlaceIsNeverReplaced_data();
+    void fileInNewPlaceIsNeverReplaced();
+    void failedMoveLeavesTheOldFiles();
+
+private:
+    void fileSystems();
+    void putOldFiles(const Layout &layout, bool withJournal = true);
+
+    QTemporaryDir fixture; // the database as a commit ended midway left it
+    QStringList rowsBefore;
+};
+
+void OldFilesMove::initTestCase()
+{
+    const QString path = fixture.filePath(database);
+    rowsBefore = writeProfiles(path);
+    QCOMPARE(rowsBefore.size(), 3000);
+    QProcess commit;
+    commit.start(QStringLiteral(INTERRUPTED_COMMIT), {path});
+    QVERIFY(commit.waitForFinished(60000));
+    QCOMPARE(commit.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFileInfo(fixture.filePath(journal)).size() > 0);
+
+    // As found: the database moved without its journal reads malformed or short.
+    QTemporaryDir alone;
+    QVERIFY(QFile::copy(path, alone.filePath(database)));
+    const Contents withoutJournal = contentsOf(alone.filePath(database));
+    QVERIFY2(withoutJournal.integrity != QLatin1String("ok") || withoutJournal.rows != rowsBefore,
+             qPrintable(withoutJournal.integrity));
+}
+
+void OldFilesMove::fileSystems()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::newRow("one file system: linked") << QString();
+    QTest::newRow("another file system: copied") << sharedMemory;
+}
+
+void OldFilesMove::putOldFiles(const Layout &layout, bool withJournal)
+{
+    QStringList files{database};
+    if (withJournal)
+        files << journal;
+    for (const QString &file : std::as_const(files)) {
+        if (!QFile::copy(fixture.filePath(file), layout.from + '/' + file))
+            qFatal("cannot copy %s", qPrintable(file));
+    }
+    writeFile(layout.from + '/' + preferences, preferencesBytes);
+}
+
+void OldFilesMove::databaseMovesWithItsJournal()
+{
+    QFETCH(QString, oldBase);
+    if (!oldBase.isEmpty() && !apartFromTemporaryFolders(oldBase))
+        QSKIP("no other file system for the old place");
+    Layout layout(oldBase);
+    putOldFiles(layout);
+
+    const Run run = runMove(layout);
+
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(describe(run)));
+    const Contents moved = contentsOf(layout.to + '/' + database);
+    QCOMPARE(moved.integrity, QStringLiteral("ok"));
+    QCOMPARE(moved.rows, rowsBefore);
+    QCOMPARE(run.err, QString());
+    if (oldBase.isEmpty()) {
+        QCOMPARE(run.out, QStringLiteral("scripts/run: moved build/ui/tbvarndb to app/bin/\n"
+                                         "scripts/run: moved build/ui/tbvarndb-journal to app/bin/\n"
+                                         "scripts/run: moved build/ui/varnpref.xml to app/bin/\n"));
+    }
+    QCOMPARE(folderEntries(layout.from), QStringList());
+    QCOMPARE(folderEntries(layout.to), (QStringList{database, preferences}));
+    QCOMPARE(fileBytes(layout.to + '/' + preferences), preferencesBytes);
+}
+
+void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
+{
+    QFETCH(QString, oldBase);
+    if (!oldBase.isEmpty() && !apartFromTemporaryFolders(oldBase))
+        QSKIP("no other file system for the old place");
+    int steps = 0;
+    for (int stopAt = 1;; ++stopAt) {
+        Layout layout(oldBase);
+        putOldFiles(layout);
+        const Run stopped = runMoveStoppedBefore(layout, stopAt);
+        if (stopped.finished) {
+            // Every step has been tried: the run without a stop.
+            QVERIFY2(stopped.exitCode == 0, qPrintable(describe(stopped)));
+            // Only a command's first change is stopped before. Later ones may
+            // only fill a temporary copy: stopped there, it is left in part,
+            // as it is left empty when stopped before its first write.
+            static const QRegularExpression laterChange(QStringLiteral("^folder change ([2-9]|\\d\\d+): (.*)$"),
+                                                        QRegularExpression::MultilineOption);
+            for (auto change = laterChange.globalMatch(stopped.err); change.hasNext();) {
+                const QString made = change.next().captured(2);
+                QVERIFY2(made.startsWith(QLatin1String("write ")) && made.endsWith(QLatin1String(".moving")),
+                         qPrintable(made));
+            }
+            break;
+        }
+        steps = stopAt;
+
+        const Run next = runMove(layout);
+        const QString step = QStringLiteral("stopped before change %1, then: %2").arg(stopAt).arg(describe(next));
+        QVERIFY2(next.finished && next.exitCode == 0, qPrintable(step));
+        const Contents moved = contentsOf(layout.to + '/' + database);
+        QVERIFY2(moved.integrity == QLatin1String("ok"), qPrintable(step + moved.integrity));
+        QVERIFY2(moved.rows == rowsBefore, qPrintable(step + QString::number(moved.rows.size())));
+        // Rolled back, the journal is gone; nothing else is left behind.
+        QVERIFY2(folderEntries(layout.from).isEmpty(), qPrintable(step + folderEntries(layout.from).join(' ')));
+        QVERIFY2(folderEntries(layout.to) == (QStringList{database, preferences}),
+                 qPrintable(step + folderEntries(layout.to).join(' ')));
+        QVERIFY2(fileBytes(layout.to + '/' + preferences) == preferencesBytes, qPrintable(step));
+    }
+    // Each of the three files is put in the new place and then leaves the old.
+    QVERIFY2(steps >= 6, qPrintable(QString::number(steps)));
+}
+
+void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
+{
+    QTest::addColumn<QStringList>("alreadyThere");
+    QTest::addColumn<bool>("oldJournal");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("leftInOldPlace");
+    QTest::addColumn<QString>("message");
+
+    const QString foreignJournal = QStringLiteral(
+        "scripts/run: app/bin/ holds a tbvarndb-journal without a tbvarndb, and it is not the journal of "
+        "build/ui/tbvarndb.\nNothing was moved. If nothing needs app/bin/tbvarndb-journal, remove it and run again.\n");
+    QTest::newRow("database") << QStringList{database} << true << 0 << QStringList{database, journal} << QString();
+    QTest::newRow("database and journal")
+        << QStringList{database, journal} << true << 0 << QStringList{database, journal} << QString();
+    QTest::newRow("journal") << QStringList{journal} << true << 1 << QStringList{database, journal, preferences}
+                             << foreignJournal;
+    QTest::newRow("journal, and the old database has none")
+        << QStringList{journal} << false << 1 << QStringList{database, preferences} << foreignJournal;
+    QTest::newRow("preferences") << QStringList{preferences} << true << 0 << QStringList{preferences} << QString();
+}
+
+void OldFilesMove::fileInNewPlaceIsNeverReplaced()
+{
+    QFETCH(QStringList, alreadyThere);
+    QFETCH(bool, oldJournal);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, leftInOldPlace);
+    QFETCH(QString, message);
+    Layout layout;
+    putOldFiles(layout, oldJournal);
+    const QStringList oldFiles = folderEntries(layout.from);
+    for (const QString &file : std::as_const(alreadyThere))
+        writeFile(layout.to + '/' + file, "the new place's own " + file.toUtf8());
+
+    const Run run = runMove(layout);
+
+    QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(describe(run)));
+    QCOMPARE(run.err, message);
+    for (const QString &file : std::as_const(alreadyThere))
+        QCOMPARE(fileBytes(layout.to + '/' + file), "the new place's own " + file.toUtf8());
+    QCOMPARE(folderEntries(layout.from), leftInOldPlace);
+    for (const QString &file : std::as_const(leftInOldPlace)) {
+        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(file));
+        QVERIFY2(fileBytes(layout.from + '/' + file) == before, qPrintable(file));
+    }
+    // What did not stay in the old place is in the new one.
+    QSet<QString> expected(alreadyThere.cbegin(), alreadyThere.cend());
+    for (const QString &file : oldFiles) {
+        if (!leftInOldPlace.contains(file))
+            expected << file;
+    }
+    QStringList newPlace = expected.values();
+    newPlace.sort();
+    QCOMPARE(folderEntries(layout.to), newPlace);
+}
+
+void OldFilesMove::failedMoveLeavesTheOldFiles()
+{
+    Layout layout;
+    putOldFiles(layout);
+    QVERIFY(QDir(layout.to).removeRecursively());
+
+    const Run run = runMove(layout);
+
+    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(describe(run)));
+    QVERIFY2(run.err.endsWith(QLatin1String(
+                 "scripts/run: could not move build/ui/tbvarndb-journal to app/bin/; it is still in build/ui/. "
+                 "So is tbvarndb, which goes only together with it.\n")),
+             qPrintable(run.err));
+    QCOMPARE(folderEntries(layout.from), (QStringList{database, journal, preferences}));
+    QCOMPARE(fileBytes(layout.from + '/' + database), fileBytes(fixture.filePath(database)));
+    QCOMPARE(fileBytes(layout.from + '/' + journal), fileBytes(fixture.filePath(journal)));
+}
+
+QTEST_GUILESS_MAIN(OldFilesMove)
+#include "test_old_files_move.moc"
