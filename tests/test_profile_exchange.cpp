@@ -1,5 +1,7 @@
+#include "caremulator.h"
 #include "filecontents.h"
 #include "filesizelimit.h"
+#include "openwatch.h"
 #include "profilerows.h"
 #include "registerblocks.h"
 #include "scripteddialogs.h"
@@ -569,18 +571,31 @@ void ProfileExchange::cancelledImportChangesNothing()
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
 }
 
-// A pipe or device chosen by mistake must not hang the window.
+// A pipe or device chosen by mistake must not hang the window, and is not
+// even opened: opening a terminal, such as the car's serial adapter, raises
+// its modem lines.
 void ProfileExchange::importRefusesWhatIsNoRegularFile()
 {
     Workbench bench;
+    const CarEmulator terminal;
+    QVERIFY(terminal.isOpen());
     const QString pipe = bench.folder.filePath(QStringLiteral("pipe.xml"));
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString folder = bench.folder.filePath(QStringLiteral("folder.xml"));
     QVERIFY(QDir().mkdir(folder));
-    bench.dialogs.files << pipe << folder << QStringLiteral("/dev/zero");
+    const QString link = bench.folder.filePath(QStringLiteral("terminal.xml"));
+    QVERIFY(QFile::link(terminal.portPath(), link));
+    const QStringList chosen{pipe, folder, QStringLiteral("/dev/zero"), terminal.portPath(), link};
+    bench.dialogs.files = chosen;
+    OpenWatch pipeWatch(pipe);
+    OpenWatch terminalWatch(terminal.portPath());
 
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (qsizetype attempt = 0; attempt < chosen.size(); ++attempt)
         QVERIFY(!bench.car.importProfile());
+    QCOMPARE(bench.dialogs.fileDialogs.size(), chosen.size());
+    QVERIFY(!terminalWatch.opened());
+    QVERIFY(!pipeWatch.opened());
+    QCOMPARE(bench.dialogs.messages, QStringList());
     QCOMPARE(bench.car.registers(), zt40Defaults);
     QCOMPARE(bench.car.listProfiles(), QStringList());
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
