@@ -2,7 +2,6 @@
 #include "filecontents.h"
 #include "filesizelimit.h"
 #include "openwatch.h"
-#include "smallxmlfile.h"
 #include "startupfixture.h"
 
 #include <QComboBox>
@@ -57,11 +56,11 @@ void Preferences::reading_data()
     QTest::newRow("not well-formed") << declaration + "<varnpref><comPort>COM3</varnpref>" << "";
     QTest::newRow("not XML") << QByteArray("COM3") << "";
     QTest::newRow("exactly the size bound")
-        << paddedTo(PreferencesFile::expectedFor("COM3"), SmallXmlFile::maxSize) << "COM3";
+        << paddedTo(PreferencesFile::expectedFor("COM3"), documentedSizeBound) << "COM3";
     QTest::newRow("one byte over the size bound")
-        << paddedTo(PreferencesFile::expectedFor("COM3"), SmallXmlFile::maxSize + 1) << "";
+        << paddedTo(PreferencesFile::expectedFor("COM3"), documentedSizeBound + 1) << "";
     QTest::newRow("larger than any real file")
-        << declaration + "<varnpref><comPort>COM3</comPort>" + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnpref>"
+        << declaration + "<varnpref><comPort>COM3</comPort>" + QByteArray(1024 * 1024, ' ') + "</varnpref>"
         << "";
     QTest::newRow("declared entity")
         << QByteArray("<!DOCTYPE varnpref [<!ENTITY p \"COM3\">]><varnpref><comPort>&p;</comPort></varnpref>") << "";

@@ -336,7 +336,7 @@ void ProfileExchange::exportRefusesTextsNoFileCanCarry_data()
     QTest::newRow("escape in the car type") << QStringLiteral("Street") << QStringLiteral("\x1b[1mQVM")
                                             << unwritable;
     QTest::newRow("file larger than any real one")
-        << QString(SmallXmlFile::maxSize, QLatin1Char('n')) << QStringLiteral("ZT-40")
+        << QString(documentedSizeBound, QLatin1Char('n')) << QStringLiteral("ZT-40")
         << QStringLiteral("The profile's name or car type is too long to export");
 }
 
@@ -478,7 +478,7 @@ void ProfileExchange::importReadsWiderForms_data()
         << QByteArray("<varnprofile><name>Hand</name>") + QByteArray("<x>").repeated(8000)
                + QByteArray("</x>").repeated(8000) + QByteArray("<byte04>9</byte04></varnprofile>")
         << "QVM" << 4 << 9;
-    QTest::newRow("exactly the size bound") << paddedTo(sizedProfile, SmallXmlFile::maxSize) << "bRiva" << 5 << 77;
+    QTest::newRow("exactly the size bound") << paddedTo(sizedProfile, documentedSizeBound) << "bRiva" << 5 << 77;
 }
 
 void ProfileExchange::importReadsWiderForms()
@@ -522,9 +522,9 @@ void ProfileExchange::rejectedFilesChangeNothing_data()
     QTest::newRow("empty name") << QByteArray("<varnprofile><name/><byte05>12</byte05></varnprofile>");
 
     const QByteArray profile("<varnprofile><name>Hand</name><byte05>12</byte05>");
-    QTest::newRow("one byte over the size bound") << paddedTo(sizedProfile, SmallXmlFile::maxSize + 1);
+    QTest::newRow("one byte over the size bound") << paddedTo(sizedProfile, documentedSizeBound + 1);
     QTest::newRow("larger than any real file")
-        << profile + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnprofile>";
+        << profile + QByteArray(1024 * 1024, ' ') + "</varnprofile>";
     QTest::newRow("deeply nested") << profile + QByteArray("<x>").repeated(1000000)
                                           + QByteArray("</x>").repeated(1000000) + "</varnprofile>";
     QTest::newRow("50 MB name") << "<varnprofile><name>" + QByteArray(50 * 1024 * 1024, 'n') + "</name></varnprofile>";
