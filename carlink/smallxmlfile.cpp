@@ -9,14 +9,22 @@
 
 std::optional<QByteArray> SmallXmlFile::read(const QString &path)
 {
-    // A pipe or a device could block the window, or never end. The type is
-    // that of the file opened, so nothing can be swapped in after the check,
-    // and opening does not wait for a pipe's writer.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file is ever opened. A pipe or a device could block the
+    // window, or never end, and opening a terminal such as a serial adapter
+    // already raises its modem lines.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named;
+    if (::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return std::nullopt;
+    // Something else may stand at the name by the time it is opened: opening
+    // does not wait for a pipe's writer nor take a terminal as the program's
+    // own, and what was opened must be the very file checked.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    struct stat opened;
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev
+        || opened.st_ino != named.st_ino) {
         ::close(descriptor);
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #include "caremulator.h"
 #include "filecontents.h"
 #include "filesizelimit.h"
-#include "smallxmlfile.h"
+#include "openwatch.h"
 #include "startupfixture.h"
 
 #include <QComboBox>
@@ -56,11 +56,11 @@ void Preferences::reading_data()
     QTest::newRow("not well-formed") << declaration + "<varnpref><comPort>COM3</varnpref>" << "";
     QTest::newRow("not XML") << QByteArray("COM3") << "";
     QTest::newRow("exactly the size bound")
-        << paddedTo(PreferencesFile::expectedFor("COM3"), SmallXmlFile::maxSize) << "COM3";
+        << paddedTo(PreferencesFile::expectedFor("COM3"), documentedSizeBound) << "COM3";
     QTest::newRow("one byte over the size bound")
-        << paddedTo(PreferencesFile::expectedFor("COM3"), SmallXmlFile::maxSize + 1) << "";
+        << paddedTo(PreferencesFile::expectedFor("COM3"), documentedSizeBound + 1) << "";
     QTest::newRow("larger than any real file")
-        << declaration + "<varnpref><comPort>COM3</comPort>" + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnpref>"
+        << declaration + "<varnpref><comPort>COM3</comPort>" + QByteArray(1024 * 1024, ' ') + "</varnpref>"
         << "";
     QTest::newRow("declared entity")
         << QByteArray("<!DOCTYPE varnpref [<!ENTITY p \"COM3\">]><varnpref><comPort>&p;</comPort></varnpref>") << "";
@@ -154,39 +154,45 @@ void Preferences::fullDiskKeepsRememberedPort()
 
 void Preferences::onlyRegularFilesAreReplaced_data()
 {
-    QTest::addColumn<bool>("pipe");
-    QTest::newRow("a pipe, neither read nor replaced") << true;
-    QTest::newRow("a link to a file, read and written through") << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe, neither read nor replaced") << "pipe";
+    QTest::newRow("a link to a terminal, never opened") << "terminal";
+    QTest::newRow("a link to a file, read and written through") << "file";
 }
 
 void Preferences::onlyRegularFilesAreReplaced()
 {
-    QFETCH(bool, pipe);
+    QFETCH(QString, kind);
     WindowFixture fixture;
     ListedPorts ports({deadPort(QStringLiteral("ttyVarn0"))});
     PreferencesFile preferences(fixture);
+    // A serial adapter's path, say, stored by hand as the preferences file.
+    const CarEmulator &terminal = fixture.addCar();
+    QVERIFY(terminal.isOpen());
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("target"));
-    if (pipe) {
+    if (kind == "pipe") {
         QCOMPARE(mkfifo(QFile::encodeName(preferences.path).constData(), 0600), 0);
+    } else if (kind == "terminal") {
+        QVERIFY(QFile::link(terminal.portPath(), preferences.path));
     } else {
         writeFile(target, PreferencesFile::expectedFor("ttyOld"));
         QVERIFY(QFile::link(target, preferences.path));
     }
+    OpenWatch terminalWatch(terminal.portPath());
     mainWindow &window = *fixture.window();
-    QCOMPARE(window.comPort, pipe ? QString() : QStringLiteral("ttyOld"));
-    const QStringList messagesBefore = fixture.dialogs.messages;
+    QCOMPARE(window.comPort, kind == "file" ? QStringLiteral("ttyOld") : QString());
+    QCOMPARE(fixture.dialogs.messages, QStringList());
 
     window.PopupMenu_SerialPort->setCurrentIndex(0);
 
-    QCOMPARE(fixture.dialogs.messages, messagesBefore + QStringList{QStringLiteral("Error opening defined com port")});
+    QCOMPARE(fixture.dialogs.messages, QStringList{QStringLiteral("Error opening defined com port")});
     const QFileInfo after(preferences.path);
-    if (pipe) {
-        QVERIFY(after.exists() && !after.isFile());
-    } else {
-        QVERIFY(after.isSymLink());
+    QCOMPARE(after.isSymLink(), kind != "pipe");
+    QCOMPARE(after.isFile(), kind == "file");
+    if (kind == "file")
         QCOMPARE(fileBytes(target), PreferencesFile::expectedFor("ttyVarn0"));
-    }
+    QVERIFY(!terminalWatch.opened());
     QCOMPARE(folderEntries(fixture.folder.path()), (QStringList{QStringLiteral("tbvarndb"), QStringLiteral("varnpref.xml")}));
 }
 

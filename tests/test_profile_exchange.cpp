@@ -1,5 +1,7 @@
+#include "caremulator.h"
 #include "filecontents.h"
 #include "filesizelimit.h"
+#include "openwatch.h"
 #include "profilerows.h"
 #include "registerblocks.h"
 #include "scripteddialogs.h"
@@ -404,7 +406,7 @@ void ProfileExchange::exportRefusesTextsNoFileCanCarry_data()
     QTest::newRow("escape in the car type") << QStringLiteral("Street") << QStringLiteral("\x1b[1mQVM")
                                             << unwritable;
     QTest::newRow("file larger than any real one")
-        << QString(SmallXmlFile::maxSize, QLatin1Char('n')) << QStringLiteral("ZT-40")
+        << QString(documentedSizeBound, QLatin1Char('n')) << QStringLiteral("ZT-40")
         << QStringLiteral("The profile's name or car type is too long to export");
 }
 
@@ -546,7 +548,7 @@ void ProfileExchange::importReadsWiderForms_data()
         << QByteArray("<varnprofile><name>Hand</name>") + QByteArray("<x>").repeated(8000)
                + QByteArray("</x>").repeated(8000) + QByteArray("<byte04>9</byte04></varnprofile>")
         << "QVM" << 4 << 9;
-    QTest::newRow("exactly the size bound") << paddedTo(sizedProfile, SmallXmlFile::maxSize) << "bRiva" << 5 << 77;
+    QTest::newRow("exactly the size bound") << paddedTo(sizedProfile, documentedSizeBound) << "bRiva" << 5 << 77;
 }
 
 void ProfileExchange::importReadsWiderForms()
@@ -590,9 +592,9 @@ void ProfileExchange::rejectedFilesChangeNothing_data()
     QTest::newRow("empty name") << QByteArray("<varnprofile><name/><byte05>12</byte05></varnprofile>");
 
     const QByteArray profile("<varnprofile><name>Hand</name><byte05>12</byte05>");
-    QTest::newRow("one byte over the size bound") << paddedTo(sizedProfile, SmallXmlFile::maxSize + 1);
+    QTest::newRow("one byte over the size bound") << paddedTo(sizedProfile, documentedSizeBound + 1);
     QTest::newRow("larger than any real file")
-        << profile + QByteArray(SmallXmlFile::maxSize, ' ') + "</varnprofile>";
+        << profile + QByteArray(1024 * 1024, ' ') + "</varnprofile>";
     QTest::newRow("deeply nested") << profile + QByteArray("<x>").repeated(1000000)
                                           + QByteArray("</x>").repeated(1000000) + "</varnprofile>";
     QTest::newRow("50 MB name") << "<varnprofile><name>" + QByteArray(50 * 1024 * 1024, 'n') + "</name></varnprofile>";
@@ -639,18 +641,31 @@ void ProfileExchange::cancelledImportChangesNothing()
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
 }
 
-// A pipe or device chosen by mistake must not hang the window.
+// A pipe or device chosen by mistake must not hang the window, and is not
+// even opened: opening a terminal, such as the car's serial adapter, raises
+// its modem lines.
 void ProfileExchange::importRefusesWhatIsNoRegularFile()
 {
     Workbench bench;
+    const CarEmulator terminal;
+    QVERIFY(terminal.isOpen());
     const QString pipe = bench.folder.filePath(QStringLiteral("pipe.xml"));
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString folder = bench.folder.filePath(QStringLiteral("folder.xml"));
     QVERIFY(QDir().mkdir(folder));
-    bench.dialogs.files << pipe << folder << QStringLiteral("/dev/zero");
+    const QString link = bench.folder.filePath(QStringLiteral("terminal.xml"));
+    QVERIFY(QFile::link(terminal.portPath(), link));
+    const QStringList chosen{pipe, folder, QStringLiteral("/dev/zero"), terminal.portPath(), link};
+    bench.dialogs.files = chosen;
+    OpenWatch pipeWatch(pipe);
+    OpenWatch terminalWatch(terminal.portPath());
 
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (qsizetype attempt = 0; attempt < chosen.size(); ++attempt)
         QVERIFY(!bench.car.importProfile());
+    QCOMPARE(bench.dialogs.fileDialogs.size(), chosen.size());
+    QVERIFY(!terminalWatch.opened());
+    QVERIFY(!pipeWatch.opened());
+    QCOMPARE(bench.dialogs.messages, QStringList());
     QCOMPARE(bench.car.registers(), zt40Defaults);
     QCOMPARE(bench.car.listProfiles(), QStringList());
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);

@@ -33,6 +33,10 @@
 
 namespace {
 
+// The largest file that is read, as users are told: 64 KiB. Written out here,
+// so that a change of the program's own bound shows.
+constexpr qsizetype documentedSizeBound = 65536;
+
 void check(bool holds, const char *what)
 {
     if (!holds) {
@@ -93,7 +97,7 @@ bool allowedInXml(const QString &text)
 // a file is well under 1 KB: only texts beyond this can make it too large.
 bool mayPassSizeBound(const QString &name, const QString &carType)
 {
-    return 5 * (name.size() + carType.size()) + 1024 > SmallXmlFile::maxSize;
+    return 5 * (name.size() + carType.size()) + 1024 > documentedSizeBound;
 }
 
 struct Row
@@ -127,7 +131,7 @@ void checkWrittenAndReadBack(const Row &row, const QString &id)
         return;
     }
     check(allowedInXml(row.name) && allowedInXml(row.carType), "a character XML cannot carry was written");
-    check(written.bytes.size() <= SmallXmlFile::maxSize, "the writer passed the size bound");
+    check(written.bytes.size() <= documentedSizeBound, "the writer passed the size bound");
     const std::optional<ProfileFile> read = readProfileFile(written.bytes);
     check(read.has_value(), "a written file was not read back");
     check(read->name == row.name, "the name changed");
@@ -367,7 +371,7 @@ bool declaresEntity(const QString &doctype)
 
 void readRawFile(const QByteArray &bytes)
 {
-    const bool tooLarge = bytes.size() > SmallXmlFile::maxSize;
+    const bool tooLarge = bytes.size() > documentedSizeBound;
     check(readThroughFile(bytes) == (tooLarge ? std::nullopt : std::optional<QByteArray>(bytes)),
           "a real file was not read as it is, or not refused above the size bound");
 
@@ -421,7 +425,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (size > 0 && data[0] == 3) {
         const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-        for (const qsizetype padded : {SmallXmlFile::maxSize, SmallXmlFile::maxSize + 1})
+        for (const qsizetype padded : {documentedSizeBound, documentedSizeBound + 1})
             readRawFile(paddedWithBlanks(bytes, padded));
         return 0;
     }

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+// The largest file Import and the preferences read, as users are told:
+// 64 KiB. Written out here, so that a change of the program's own bound shows.
+inline constexpr qsizetype documentedSizeBound = 65536;
+
 // Writes the file whole and gives back its path; a test that cannot set up
 // its file stops there.
 inline QString writeFile(const QString &path, const QByteArray &bytes)
