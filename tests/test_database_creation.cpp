@@ -315,8 +315,8 @@ void InterruptedFirstStart::secondStartWaitsForTheFirst()
 
 void InterruptedFirstStart::startsWithoutTheLockLeaveEachOthersFilesAlone_data()
 {
-    // Where the first start stands when the second one stops: just after the
-    // second has made the file it builds in.
+    // With and without the move that never replaces, so both ways of putting
+    // the database in place meet another start's file.
     QTest::addColumn<QString>("refused");
     QTest::newRow("no folder lock") << QStringLiteral("lock");
     QTest::newRow("no folder lock, no move without replacing") << QStringLiteral("lock,noreplace");
