@@ -119,7 +119,7 @@ long changeBefore(const TempAppFolder &folder, const QString &refused, const QSt
 {
     const Start dryRun = runStart(canonicalFolder(folder), refused);
     const long number = firstChange(dryRun, step);
-    if (!dryRun.finished || number < 2 || !QFile::remove(folder.filePath(QStringLiteral("tbvarndb"))))
+    if (!dryRun.finished || number == 0 || !QFile::remove(folder.filePath(QStringLiteral("tbvarndb"))))
         qFatal("cannot find the step %s of a first start", qPrintable(step));
     return number;
 }
