@@ -11,6 +11,7 @@
 //   judged without the program's reader; a refusal needs a reason from that
 //   judgement, and whatever the reader accepts must be what the reading rules
 //   give and come back unchanged through a write and a read.
+#include "filecontents.h"
 #include "profilefile.h"
 #include "smallxmlfile.h"
 
@@ -32,10 +33,6 @@
 #include <vector>
 
 namespace {
-
-// The largest file that is read, as users are told: 64 KiB. Written out here,
-// so that a change of the program's own bound shows.
-constexpr qsizetype documentedSizeBound = 65536;
 
 void check(bool holds, const char *what)
 {
