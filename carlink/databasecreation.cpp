@@ -1,5 +1,6 @@
 #include "databasecreation.h"
 
+#include "fileidentity.h"
 #include "folderlock.h"
 
 #include <QFile>
@@ -142,11 +143,6 @@ DatabaseCreation::Outcome putInPlace(const QString &from, const QString &to, con
                                                                      : DatabaseCreation::FileNotCreated;
 }
 
-bool sameFile(const struct stat &one, const struct stat &other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 } // namespace
 
 DatabaseCreation createDatabaseFile(const QString &path, const QString &createTableStatement)
@@ -175,17 +171,16 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
 
 void removeSecondName(const QString &path)
 {
-    const QByteArray database = QFile::encodeName(path);
-    const QByteArray temporary = QFile::encodeName(temporaryName(path));
-    struct stat databaseStatus;
-    if (::stat(database.constData(), &databaseStatus) != 0 || databaseStatus.st_nlink < 2)
+    // Most starts find a database with one name and need not wait for the lock.
+    struct stat database;
+    if (::stat(QFile::encodeName(path).constData(), &database) != 0 || database.st_nlink < 2)
         return;
     // Under the lock no start is building a new file at the temporary name.
     const FolderLock lock(QFileInfo(path).absolutePath());
-    struct stat temporaryStatus;
-    if (lock.isHeld() && ::stat(temporary.constData(), &temporaryStatus) == 0
-        && ::stat(database.constData(), &databaseStatus) == 0 && sameFile(temporaryStatus, databaseStatus))
-        ::unlink(temporary.constData());
+    const QString temporary = temporaryName(path);
+    const std::optional<FileIdentity> temporaryFile = identityAt(temporary);
+    if (lock.isHeld() && temporaryFile && temporaryFile == identityAt(path))
+        QFile::remove(temporary);
 }
 
 QString journalPath(const QString &path)

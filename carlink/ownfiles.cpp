@@ -2,14 +2,10 @@
 
 #include "appfolder.h"
 #include "databasecreation.h"
+#include "fileidentity.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
-
-#include <sys/stat.h>
-
-#include <utility>
 
 namespace {
 
@@ -28,16 +24,6 @@ QList<OwnFile> ownFiles()
     };
 }
 
-// Which file `path` names, links followed; nullopt when there is none. Two
-// names of one file give the same identity, however they are spelt.
-std::optional<std::pair<dev_t, ino_t>> identity(const QString &path)
-{
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return std::pair{status.st_dev, status.st_ino};
-}
-
 // Where a save to `path` lands: the save writes through symbolic links, also
 // to a file a link names that does not exist yet.
 QFileInfo landing(const QString &path)
@@ -54,12 +40,12 @@ QFileInfo landing(const QString &path)
 std::optional<QString> ownFileAt(const QString &path)
 {
     const QFileInfo target = landing(path);
-    const auto targetFile = identity(target.absoluteFilePath());
-    const auto targetFolder = identity(target.absolutePath());
-    const bool inAppFolder = targetFolder && targetFolder == identity(AppFolder::path());
+    const auto targetFile = identityAt(target.absoluteFilePath());
+    const auto targetFolder = identityAt(target.absolutePath());
+    const bool inAppFolder = targetFolder && targetFolder == identityAt(AppFolder::path());
     for (const OwnFile &own : ownFiles()) {
         if ((inAppFolder && target.fileName() == own.name)
-            || (targetFile && targetFile == identity(AppFolder::filePath(own.name))))
+            || (targetFile && targetFile == identityAt(AppFolder::filePath(own.name))))
             return own.reason;
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "smallxmlfile.h"
 
+#include "fileidentity.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -23,8 +25,7 @@ std::optional<QByteArray> SmallXmlFile::read(const QString &path)
     if (descriptor < 0)
         return std::nullopt;
     struct stat opened;
-    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev
-        || opened.st_ino != named.st_ino) {
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || identityOf(opened) != identityOf(named)) {
         ::close(descriptor);
         return std::nullopt;
     }
