@@ -349,9 +349,7 @@ void InterruptedFirstStart::withoutTheLockNorASafeMoveNothingIsCreated()
     TempAppFolder folder;
     const Start ended = runStart(canonicalFolder(folder), QStringLiteral("lock,noreplace,link"));
     QVERIFY(ended.finished);
-    const QString prefix = QStringLiteral("Failed to create database file: ");
-    QVERIFY2(ended.messages.size() == 1 && ended.messages.first().startsWith(prefix)
-                 && ended.messages.first().size() > prefix.size(),
+    QVERIFY2(ScriptedDialogs::oneMessageWithReason(ended.messages, QStringLiteral("Failed to create database file: ")),
              qPrintable(ended.messages.join('\n')));
     QCOMPARE(folderEntries(folder.filePath(QString())), QStringList());
 }

@@ -12,6 +12,11 @@ ScriptedDialogs::~ScriptedDialogs()
 
 bool ScriptedDialogs::showedOneMessageWithReason(const QString &prefix) const
 {
+    return oneMessageWithReason(messages, prefix);
+}
+
+bool ScriptedDialogs::oneMessageWithReason(const QStringList &messages, const QString &prefix)
+{
     return messages.size() == 1 && messages.first().startsWith(prefix) && messages.first().size() > prefix.size();
 }
 

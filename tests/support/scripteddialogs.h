@@ -33,6 +33,8 @@ public:
 
     // Whether exactly one message was shown: `prefix` followed by a reason.
     bool showedOneMessageWithReason(const QString &prefix) const;
+    // The same of messages another process showed.
+    static bool oneMessageWithReason(const QStringList &messages, const QString &prefix);
 
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text) override;
