@@ -1,4 +1,5 @@
 #include "filecontents.h"
+#include "hotjournal.h"
 #include "processstate.h"
 #include "scripteddialogs.h"
 #include "tempappfolder.h"
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -357,42 +356,16 @@ void InterruptedFirstStart::withoutTheLockNorASafeMoveNothingIsCreated()
 void InterruptedFirstStart::journalOfAGoneDatabaseIsNotPlayedIntoTheNewOne()
 {
     TempAppFolder folder;
-    // A journal as a process ended in the middle of a change leaves it: the
-    // changed pages have reached the database, so the journal is needed.
+    // The journal of a commit ended midway, whose database is gone.
     QTemporaryDir elsewhere;
     const QString gone = elsewhere.filePath(QStringLiteral("tbvarndb"));
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gone"));
-        database.setDatabaseName(gone);
-        QVERIFY(database.open());
-        QSqlQuery query(database);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE filler (text VARCHAR)")));
-        database.transaction();
-        for (int row = 0; row < 2000; ++row)
-            QVERIFY(query.exec(QStringLiteral("INSERT INTO filler VALUES ('%1')").arg(QString(60, QLatin1Char('a')))));
-        QVERIFY(database.commit());
-        QVERIFY(query.exec(QStringLiteral("PRAGMA cache_size = 1")));
-        database.transaction();
-        QVERIFY(query.exec(QStringLiteral("UPDATE filler SET text = '%1'").arg(QString(70, QLatin1Char('b')))));
-        QVERIFY(QFile::copy(gone + QStringLiteral("-journal"), folder.filePath(QStringLiteral("tbvarndb-journal"))));
-        query.finish();
-        database.rollback();
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("gone"));
-    QVERIFY(fileBytes(folder.filePath(QStringLiteral("tbvarndb-journal"))).size() > 4096);
+    writeProfiles(gone);
+    QVERIFY(interruptCommit(gone));
+    QVERIFY(QFile::rename(gone + QStringLiteral("-journal"), folder.filePath(QStringLiteral("tbvarndb-journal"))));
 
     checkNextStartWorks(QStringLiteral("beside the journal of a database that is gone"));
     QCOMPARE(folderEntries(folder.filePath(QString())), QStringList{QStringLiteral("tbvarndb")});
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        database.setDatabaseName(folder.filePath(QStringLiteral("tbvarndb")));
-        QVERIFY(database.open());
-        QSqlQuery check(QStringLiteral("PRAGMA integrity_check"), database);
-        QVERIFY(check.next());
-        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    QCOMPARE(contentsOf(folder.filePath(QStringLiteral("tbvarndb"))).integrity, QStringLiteral("ok"));
 }
 
 void InterruptedFirstStart::onlyASecondNameOfTheDatabaseIsRemoved()

@@ -1,14 +1,11 @@
 #include "filecontents.h"
+#include "hotjournal.h"
 #include "processstate.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,69 +19,6 @@ const QString database = QStringLiteral("tbvarndb");
 const QString journal = QStringLiteral("tbvarndb-journal");
 const QString preferences = QStringLiteral("varnpref.xml");
 const QByteArray preferencesBytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><port>ttyUSB0</port></varnpref>";
-
-// What a database reads as: its integrity check ("ok" when whole) and its
-// rows, as far as they can be read.
-struct Contents
-{
-    QString integrity;
-    QStringList rows;
-};
-
-// Opening it rolls back a hot journal beside it, as the program's opening does.
-Contents contentsOf(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return {QStringLiteral("no file"), {}};
-    const QString connection = QStringLiteral("contents");
-    Contents contents;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            contents.integrity = db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next())
-                contents.integrity = query.value(0).toString();
-            else
-                contents.integrity = query.lastError().text();
-            query.exec(QStringLiteral("SELECT id, name, cartype FROM carprofiles ORDER BY id"));
-            while (query.next())
-                contents.rows << QStringLiteral("%1|%2|%3").arg(query.value(0).toString(), query.value(1).toString(),
-                                                               query.value(2).toString());
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return contents;
-}
-
-// 3,000 profiles, committed.
-QStringList writeProfiles(const QString &path)
-{
-    const QString connection = QStringLiteral("profiles");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open() || !db.transaction())
-            qFatal("cannot create %s", qPrintable(path));
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("CREATE TABLE carprofiles (id INTEGER PRIMARY KEY, name VARCHAR, "
-                                          "cartype VARCHAR, UNIQUE(name))"))
-            || !query.prepare(QStringLiteral("INSERT INTO carprofiles (name, cartype) VALUES (?, ?)")))
-            qFatal("cannot create %s", qPrintable(path));
-        for (int row = 1; row <= 3000; ++row) {
-            query.addBindValue(QStringLiteral("Profile %1").arg(row, 4, 10, QLatin1Char('0')));
-            query.addBindValue(row % 2 ? QStringLiteral("Buggy") : QStringLiteral("Touring car"));
-            if (!query.exec())
-                qFatal("cannot fill %s", qPrintable(path));
-        }
-        if (!db.commit())
-            qFatal("cannot fill %s", qPrintable(path));
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return contentsOf(path).rows;
-}
 
 QString canonical(const QTemporaryDir &folder)
 {
@@ -232,16 +166,12 @@ void OldFilesMove::initTestCase()
     const QString path = fixture.filePath(database);
     rowsBefore = writeProfiles(path);
     QCOMPARE(rowsBefore.size(), 3000);
-    QProcess commit;
-    commit.start(QStringLiteral(INTERRUPTED_COMMIT), {path});
-    QVERIFY(commit.waitForFinished(60000));
-    QCOMPARE(commit.exitStatus(), QProcess::CrashExit);
-    QVERIFY(QFileInfo(fixture.filePath(journal)).size() > 0);
+    QVERIFY(interruptCommit(path));
 
     // As found: the database moved without its journal reads malformed or short.
     QTemporaryDir alone;
     QVERIFY(QFile::copy(path, alone.filePath(database)));
-    const Contents withoutJournal = contentsOf(alone.filePath(database));
+    const DatabaseContents withoutJournal = contentsOf(alone.filePath(database));
     QVERIFY2(withoutJournal.integrity != QLatin1String("ok") || withoutJournal.rows != rowsBefore,
              qPrintable(withoutJournal.integrity));
 }
@@ -276,7 +206,7 @@ void OldFilesMove::databaseMovesWithItsJournal()
     const Run run = runMove(layout);
 
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(describe(run)));
-    const Contents moved = contentsOf(layout.to + '/' + database);
+    const DatabaseContents moved = contentsOf(layout.to + '/' + database);
     QCOMPARE(moved.integrity, QStringLiteral("ok"));
     QCOMPARE(moved.rows, rowsBefore);
     QCOMPARE(run.err, QString());
@@ -320,7 +250,7 @@ void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
         const Run next = runMove(layout);
         const QString step = QStringLiteral("stopped before change %1, then: %2").arg(stopAt).arg(describe(next));
         QVERIFY2(next.finished && next.exitCode == 0, qPrintable(step));
-        const Contents moved = contentsOf(layout.to + '/' + database);
+        const DatabaseContents moved = contentsOf(layout.to + '/' + database);
         QVERIFY2(moved.integrity == QLatin1String("ok"), qPrintable(step + moved.integrity));
         QVERIFY2(moved.rows == rowsBefore, qPrintable(step + QString::number(moved.rows.size())));
         // Rolled back, the journal is gone; nothing else is left behind.
