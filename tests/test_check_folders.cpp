@@ -1,0 +1,162 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+// scripts/check-folders stops a user whose clone holds what another user's
+// run left, and prints the command that gives it back. Users paste that
+// command as printed, so the test does too, on clones whose paths need
+// quoting, with the script run as the unprivileged user "nobody".
+
+namespace {
+
+const QString otherUser = QStringLiteral("nobody");
+
+struct Result
+{
+    int exitCode = -1;
+    QString err;
+};
+
+Result run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+Result runAsOtherUser(const QStringList &command)
+{
+    return run(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=") + otherUser,
+                                                      QStringLiteral("--regid=nogroup"),
+                                                      QStringLiteral("--clear-groups")}
+                                              + command);
+}
+
+// A shell command line, pasted as printed.
+Result paste(const QString &commandLine, bool asOtherUser)
+{
+    const QStringList command{QStringLiteral("bash"), QStringLiteral("-c"), commandLine};
+    return asOtherUser ? runAsOtherUser(command) : run(command.first(), command.mid(1));
+}
+
+void giveTo(const QString &user, const QString &path)
+{
+    if (run(QStringLiteral("chown"), {QStringLiteral("-R"), user + QLatin1Char(':'), path}).exitCode != 0)
+        qFatal("cannot give %s to %s", qPrintable(path), qPrintable(user));
+}
+
+// The line of the advice that starts with `start`, without its indent.
+QString adviceLine(const QString &advice, const QString &start)
+{
+    const QString indent(4, QLatin1Char(' '));
+    for (const QString &line : advice.split(QLatin1Char('\n'))) {
+        if (line.startsWith(indent + start))
+            return line.mid(indent.size());
+    }
+    return QString();
+}
+
+// The other user's clone, holding the script, with the folders scripts/run
+// checks.
+struct Clone
+{
+    explicit Clone(const QString &name)
+        : path(root.path() + QLatin1Char('/') + name)
+    {
+        // The other user must reach the clone through the temporary folder.
+        if (!QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::ExeOther)
+            || !QDir().mkpath(path + QStringLiteral("/scripts")) || !QDir().mkpath(path + QStringLiteral("/build/ui"))
+            || !QDir().mkpath(path + QStringLiteral("/app/bin"))
+            || !QFile::copy(QStringLiteral(CHECK_FOLDERS), path + QStringLiteral("/scripts/check-folders")))
+            qFatal("cannot lay out %s", qPrintable(path));
+        giveTo(otherUser, path);
+    }
+
+    // As scripts/run calls it.
+    Result check() const
+    {
+        return runAsOtherUser({QStringLiteral("bash"), path + QStringLiteral("/scripts/check-folders"),
+                               QStringLiteral("run"), QStringLiteral("build"), QStringLiteral("app")});
+    }
+
+    const QTemporaryDir root{QDir::tempPath() + QStringLiteral("/check-folders-XXXXXX")};
+    const QString path;
+};
+
+} // namespace
+
+class CheckFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (::geteuid() != 0)
+            QSKIP("acting as another user needs root");
+    }
+
+    void givesBackAnotherUsersFolders_data() { clonePaths(); }
+    void givesBackAnotherUsersFolders()
+    {
+        QFETCH(QString, name);
+        const Clone clone(name);
+        QStringList forms{QStringLiteral("su - -c ")};
+        if (!QStandardPaths::findExecutable(QStringLiteral("sudo")).isEmpty())
+            forms << QStringLiteral("sudo ");
+        for (const QString &form : forms) {
+            giveTo(QStringLiteral("root"), clone.path + QStringLiteral("/build"));
+            const Result stopped = clone.check();
+            QCOMPARE(stopped.exitCode, 1);
+            const QString line = adviceLine(stopped.err, form);
+            QVERIFY2(!line.isEmpty(), qPrintable(stopped.err));
+
+            const Result pasted = paste(line, false);
+            QVERIFY2(pasted.exitCode == 0, qPrintable(line + QLatin1Char('\n') + pasted.err));
+            const Result next = clone.check();
+            QCOMPARE(next.err, QString());
+            QCOMPARE(next.exitCode, 0);
+        }
+    }
+
+    void makesTheUsersOwnFoldersWritable_data() { clonePaths(); }
+    void makesTheUsersOwnFoldersWritable()
+    {
+        QFETCH(QString, name);
+        const Clone clone(name);
+        QVERIFY(QFile::setPermissions(clone.path + QStringLiteral("/build/ui"),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+        const Result stopped = clone.check();
+        QCOMPARE(stopped.exitCode, 1);
+        const QString line = adviceLine(stopped.err, QStringLiteral("chmod "));
+        QVERIFY2(!line.isEmpty(), qPrintable(stopped.err));
+
+        const Result pasted = paste(line, true);
+        QVERIFY2(pasted.exitCode == 0, qPrintable(line + QLatin1Char('\n') + pasted.err));
+        const Result next = clone.check();
+        QCOMPARE(next.err, QString());
+        QCOMPARE(next.exitCode, 0);
+    }
+
+private:
+    static void clonePaths()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a space") << QStringLiteral("my clone");
+        QTest::newRow("a single quote") << QStringLiteral("Tom's clone");
+        // Nothing in it names a real file, should a broken advice let the
+        // shell expand it: the command runs as root.
+        QTest::newRow("what a shell expands") << QStringLiteral("clone $x `true` \"q\" \\ ;&");
+    }
+};
+
+QTEST_GUILESS_MAIN(CheckFolders)
+#include "test_check_folders.moc"
