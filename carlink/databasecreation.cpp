@@ -102,11 +102,11 @@ DatabaseCreation buildDatabase(const QString &path, const QString &createTableSt
     return creation;
 }
 
-// After a failed move or link: a name already taken holds another start's
-// database.
-DatabaseCreation::Outcome failedPlacement()
+// After a move or link that failed with `error`: a name already taken holds
+// another start's database.
+DatabaseCreation::Outcome failedPlacement(int error)
 {
-    return errno == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
+    return error == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
 }
 
 // Gives the file at `from` the name `to` unless something has that name.
@@ -119,16 +119,18 @@ DatabaseCreation::Outcome putInPlace(const QString &from, const QString &to, con
     const QByteArray target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return DatabaseCreation::Created;
-    if (errno != EINVAL && errno != ENOSYS)
-        return failedPlacement();
+    const int moveError = errno;
+    if (moveError != EINVAL && moveError != ENOSYS)
+        return failedPlacement(moveError);
 
     // File systems that cannot move without replacing may still link.
     if (::link(source.constData(), target.constData()) == 0) {
         ::unlink(source.constData());
         return DatabaseCreation::Created;
     }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-        return failedPlacement();
+    const int linkError = errno;
+    if (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS)
+        return failedPlacement(linkError);
 
     // Neither. Under the lock no other start of the program can be putting a
     // database at the name, so a plain move replaces none of theirs.
