@@ -1,13 +1,17 @@
 #pragma once
 
+#include "sqlitejournal.h"
+
 #include <QString>
 
 // Bare file names (the profile database, the preferences file) live in the
 // folder that holds the application. Tests point this at a temporary folder.
 namespace AppFolder {
 
-// The program's own files there.
+// The program's own files there: the profile database, its journal and the
+// preferences file.
 inline const QString databaseName = QStringLiteral("tbvarndb");
+inline const QString journalName = journalPath(databaseName);
 inline const QString preferencesName = QStringLiteral("varnpref.xml");
 
 QString path();

@@ -2,6 +2,7 @@
 
 #include "fileidentity.h"
 #include "folderlock.h"
+#include "sqlitejournal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -183,9 +184,4 @@ void removeSecondName(const QString &path)
     const std::optional<FileIdentity> temporaryFile = identityAt(temporary);
     if (lock.isHeld() && temporaryFile && temporaryFile == identityAt(path))
         QFile::remove(temporary);
-}
-
-QString journalPath(const QString &path)
-{
-    return path + QStringLiteral("-journal");
 }

@@ -35,7 +35,3 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
 // start ended in between leaves that name as a second name of the database.
 // Removes that name, and only while it is one.
 void removeSecondName(const QString &path);
-
-// SQLite's rollback journal of the database at `path`: there only while a
-// change is under way.
-QString journalPath(const QString &path);

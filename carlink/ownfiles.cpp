@@ -1,7 +1,6 @@
 #include "ownfiles.h"
 
 #include "appfolder.h"
-#include "databasecreation.h"
 #include "fileidentity.h"
 
 #include <QFileInfo>
@@ -19,7 +18,7 @@ QList<OwnFile> ownFiles()
 {
     return {
         {AppFolder::databaseName, QStringLiteral("that is the program's own profile database")},
-        {journalPath(AppFolder::databaseName), QStringLiteral("that is the journal of the program's profile database")},
+        {AppFolder::journalName, QStringLiteral("that is the journal of the program's profile database")},
         {AppFolder::preferencesName, QStringLiteral("that is the program's own preferences file")},
     };
 }
