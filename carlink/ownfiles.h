@@ -9,5 +9,7 @@
 // preferences file. Files are compared as files, so a hard or symbolic link
 // to one counts; so does a name that would create one of them there, as the
 // journal and the preferences file are not always present.
+// The path is taken as the kernel takes it, linked folders followed before
+// any ".." after them.
 // The reason in words when it would, else nullopt.
 std::optional<QString> ownFileAt(const QString &path);

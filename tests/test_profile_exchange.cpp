@@ -56,11 +56,11 @@ QStringList fileElements(const QString &path)
     return elements;
 }
 
-// A car link on its own database, with scripted dialogs and both events
-// recorded.
+// A car link on its own database in a folder `bin`, with scripted dialogs and
+// both events recorded.
 struct Workbench
 {
-    TempAppFolder folder;
+    TempAppFolder folder{QStringLiteral("bin")};
     ScriptedDialogs dialogs;
     VarnSerialPort car;
     QSignalSpy valuesChanged{&car, &VarnSerialPort::valuesChanged};
@@ -249,6 +249,7 @@ void ProfileExchange::exportReplacesOnlyRegularFiles_data()
     QTest::newRow("pipe another program reads") << "pipe" << true;
     QTest::newRow("folder") << "folder" << true;
     QTest::newRow("link to a pipe") << "link to pipe" << true;
+    QTest::newRow("loop of links") << "loop" << true;
     QTest::newRow("link to a file, written through") << "link to file" << false;
 }
 
@@ -265,6 +266,7 @@ void ProfileExchange::exportReplacesOnlyRegularFiles()
     const QString file = writeFile(bench.folder.filePath(QStringLiteral("file")), "older");
     QVERIFY(QFile::link(pipe, bench.folder.filePath(QStringLiteral("link to pipe"))));
     QVERIFY(QFile::link(file, bench.folder.filePath(QStringLiteral("link to file"))));
+    QVERIFY(QFile::link(QStringLiteral("loop"), bench.folder.filePath(QStringLiteral("loop"))));
     const QStringList entriesBefore = folderEntries(bench.folder.filePath(QString()));
     const QString path = bench.folder.filePath(chosen);
     const QFileInfo before(path);
@@ -308,6 +310,12 @@ void ProfileExchange::exportNeverWritesOverOwnFiles_data()
     QTest::newRow("preferences file before a first port choice") << false << "varnpref.xml" << false << preferences;
     QTest::newRow("link elsewhere to the preferences file to come")
         << true << "link to preferences" << false << preferences;
+    // y/link is the program's folder `bin`: the kernel follows it, then goes
+    // up, while y/bin is another folder.
+    QTest::newRow("database through a linked folder and ..")
+        << true << "y/link/../bin/tbvarndb" << true << database;
+    QTest::newRow("preferences file to come through a linked folder and ..")
+        << true << "y/link/../bin/varnpref.xml" << false << preferences;
 }
 
 // The save dialog asks only whether to replace the file; a Yes must not cost
@@ -326,6 +334,8 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     if (preferencesExist)
         writeFile(preferences, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><comPort>ttyS0</comPort></varnpref>");
     QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkpath(QStringLiteral("y/bin")));
+    QVERIFY(QFile::link(bench.folder.filePath(QString()), other.filePath(QStringLiteral("y/link"))));
     QVERIFY(QFile::link(database, other.filePath(QStringLiteral("link to database"))));
     QCOMPARE(::link(QFile::encodeName(database).constData(),
                     QFile::encodeName(other.filePath(QStringLiteral("hard link to database"))).constData()), 0);
@@ -334,6 +344,7 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     const QByteArray databaseBefore = fileBytes(database);
     const QStringList programFolderBefore = folderEntries(bench.folder.filePath(QString()));
     const QStringList otherBefore = folderEntries(other.path());
+    const QStringList unrelatedBefore = folderEntries(other.filePath(QStringLiteral("y/bin")));
     const QString target = elsewhere ? other.filePath(chosen) : bench.folder.filePath(chosen);
     const QByteArray targetBefore = fileBytes(target);
     bench.dialogs.files << target;
@@ -344,6 +355,7 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     QCOMPARE(fileBytes(database), databaseBefore);
     QCOMPARE(folderEntries(bench.folder.filePath(QString())), programFolderBefore);
     QCOMPARE(folderEntries(other.path()), otherBefore);
+    QCOMPARE(folderEntries(other.filePath(QStringLiteral("y/bin"))), unrelatedBefore);
     // A save through a hard link would leave the database alone but break the link.
     QCOMPARE(fileBytes(target), targetBefore);
 
