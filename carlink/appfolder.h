@@ -16,6 +16,8 @@ inline const QString preferencesName = QStringLiteral("varnpref.xml");
 
 QString path();
 QString filePath(const QString &bareName);
+// The running program's own file there, by its name.
+QString programName();
 // An empty folder goes back to the application's own folder.
 void setOverride(const QString &folder);
 

@@ -17,6 +17,7 @@ struct OwnFile
 QList<OwnFile> ownFiles()
 {
     return {
+        {AppFolder::programName(), QStringLiteral("that is the program itself")},
         {AppFolder::databaseName, QStringLiteral("that is the program's own profile database")},
         {AppFolder::journalName, QStringLiteral("that is the journal of the program's profile database")},
         {AppFolder::preferencesName, QStringLiteral("that is the program's own preferences file")},

@@ -56,6 +56,12 @@ QStringList fileElements(const QString &path)
     return elements;
 }
 
+// The running program's name: its own file in the program's folder.
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
 // A car link on its own database in a folder `bin`, with scripted dialogs and
 // both events recorded.
 struct Workbench
@@ -299,6 +305,9 @@ void ProfileExchange::exportNeverWritesOverOwnFiles_data()
     const QString database = QStringLiteral("that is the program's own profile database");
     const QString journal = QStringLiteral("that is the journal of the program's profile database");
     const QString preferences = QStringLiteral("that is the program's own preferences file");
+    const QString program = QStringLiteral("that is the program itself");
+    QTest::newRow("the program itself") << false << programName() << true << program;
+    QTest::newRow("symbolic link elsewhere to the program") << true << "link to program" << true << program;
     QTest::newRow("database by its own name") << false << "tbvarndb" << true << database;
     QTest::newRow("symbolic link elsewhere to the database") << true << "link to database" << true << database;
     QTest::newRow("hard link elsewhere to the database") << true << "hard link to database" << true << database;
@@ -331,9 +340,11 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
     const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
     const QString preferences = bench.folder.filePath(QStringLiteral("varnpref.xml"));
+    const QString program = writeFile(bench.folder.filePath(programName()), "\x7f" "ELF");
     if (preferencesExist)
         writeFile(preferences, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><comPort>ttyS0</comPort></varnpref>");
     QTemporaryDir other;
+    QVERIFY(QFile::link(program, other.filePath(QStringLiteral("link to program"))));
     QVERIFY(QDir(other.path()).mkpath(QStringLiteral("y/bin")));
     QVERIFY(QFile::link(bench.folder.filePath(QString()), other.filePath(QStringLiteral("y/link"))));
     QVERIFY(QFile::link(database, other.filePath(QStringLiteral("link to database"))));
@@ -342,6 +353,7 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     QVERIFY(QFile::link(bench.folder.filePath(QString()), other.filePath(QStringLiteral("program folder"))));
     QVERIFY(QFile::link(preferences, other.filePath(QStringLiteral("link to preferences"))));
     const QByteArray databaseBefore = fileBytes(database);
+    const QByteArray programBefore = fileBytes(program);
     const QStringList programFolderBefore = folderEntries(bench.folder.filePath(QString()));
     const QStringList otherBefore = folderEntries(other.path());
     const QStringList unrelatedBefore = folderEntries(other.filePath(QStringLiteral("y/bin")));
@@ -353,6 +365,7 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
 
     QCOMPARE(bench.dialogs.messages, QStringList{QStringLiteral("Could not write the profile file: ") + reason});
     QCOMPARE(fileBytes(database), databaseBefore);
+    QCOMPARE(fileBytes(program), programBefore);
     QCOMPARE(folderEntries(bench.folder.filePath(QString())), programFolderBefore);
     QCOMPARE(folderEntries(other.path()), otherBefore);
     QCOMPARE(folderEntries(other.filePath(QStringLiteral("y/bin"))), unrelatedBefore);
