@@ -2,6 +2,7 @@
 #include "filecontents.h"
 #include "filesizelimit.h"
 #include "openwatch.h"
+#include "profilefile.h"
 #include "profilerows.h"
 #include "registerblocks.h"
 #include "scripteddialogs.h"
@@ -98,6 +99,8 @@ private slots:
     void exportReplacesOnlyRegularFiles();
     void exportNeverWritesOverOwnFiles_data();
     void exportNeverWritesOverOwnFiles();
+    void exportUnderOwnNamesElsewhereIsWritten_data();
+    void exportUnderOwnNamesElsewhereIsWritten();
     void exportedTextsImportUnchanged_data();
     void exportedTextsImportUnchanged();
     void exportRefusesTextsNoFileCanCarry_data();
@@ -378,6 +381,53 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     QVERIFY(bench.car.createProfile(QStringLiteral("Track")));
     VarnSerialPort nextStart;
     QCOMPARE(sortedNames(nextStart), (QStringList{QStringLiteral("Street"), QStringLiteral("Track")}));
+}
+
+void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten_data()
+{
+    // As chosen, from another folder or, starting with "..", from the
+    // program's folder; then where the file lands, in the other folder.
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("database's name") << "tbvarndb" << "tbvarndb";
+    QTest::newRow("journal's name") << "tbvarndb-journal" << "tbvarndb-journal";
+    QTest::newRow("preferences file's name") << "varnpref.xml" << "varnpref.xml";
+    QTest::newRow("program's name") << programName() << programName();
+    // Beside the program's folder, `beside` is the other folder's `bin`: the
+    // kernel follows it, goes up and finds the link there, which leads on
+    // from its own folder. Taken as text, the path would name the database.
+    QTest::newRow("relative link through a linked folder and ..")
+        << "../beside/../bin/link" << "bin/tbvarndb";
+}
+
+// The program's names are free in any other folder.
+void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+
+    Workbench bench;
+    bench.car.setRegisters(someValues);
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("bin")));
+    QVERIFY(QFile::link(QStringLiteral("tbvarndb"), other.filePath(QStringLiteral("bin/link"))));
+    QVERIFY(QFile::link(other.filePath(QStringLiteral("bin")), bench.folder.filePath(QStringLiteral("../beside"))));
+    const QByteArray databaseBefore = fileBytes(database);
+    bench.dialogs.files << (chosen.startsWith(QLatin1String("..")) ? bench.folder.filePath(chosen)
+                                                                    : other.filePath(chosen));
+
+    bench.car.exportProfile(QStringLiteral("Street"));
+
+    QCOMPARE(bench.dialogs.messages, QStringList());
+    const std::optional<ProfileFile> file = readProfileFile(fileBytes(other.filePath(written)));
+    QVERIFY(file);
+    QCOMPARE(file->name, QStringLiteral("Street"));
+    const ProfileValues values = file->over({});
+    QCOMPARE(values.carType, QStringLiteral("ZT-40"));
+    QCOMPARE(values.registers, someValues);
+    QCOMPARE(fileBytes(database), databaseBefore);
 }
 
 void ProfileExchange::exportedTextsImportUnchanged_data()
