@@ -609,6 +609,9 @@ void ProfileExchange::importReadsWiderForms_data()
         << QByteArray("<varnprofile><id>99</id><colour>red</colour><!--x--><byte10/><cartype></cartype>"
                       "<name>Hand</name><byte11><!--nothing--></byte11><byte12> \n </byte12></varnprofile>")
         << "QVM" << 0 << 0;
+    // Only the root's own children count.
+    QTest::newRow("register nested one level deeper")
+        << QByteArray("<varnprofile><name>Hand</name><g><byte05>7</byte05></g></varnprofile>") << "QVM" << 0 << 0;
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<varnprofile><name>Hand</name>"
                                                    "<byte04>9</byte04></varnprofile>")
                                      << "QVM" << 4 << 9;
