@@ -113,6 +113,7 @@ private slots:
     void rejectedFilesChangeNothing_data();
     void rejectedFilesChangeNothing();
     void cancelledImportChangesNothing();
+    void importRefusesWhatIsNoRegularFile_data();
     void importRefusesWhatIsNoRegularFile();
     void fileSwappedForPipeIsNotWaitedFor();
     void importThatCannotBeStoredChangesNothing();
@@ -719,28 +720,39 @@ void ProfileExchange::cancelledImportChangesNothing()
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
 }
 
+void ProfileExchange::importRefusesWhatIsNoRegularFile_data()
+{
+    // In the program's folder, a path of its own where absolute, or empty for
+    // the car's terminal itself.
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("pipe") << "pipe.xml";
+    QTest::newRow("folder") << "folder.xml";
+    QTest::newRow("device") << "/dev/zero";
+    QTest::newRow("terminal") << QString();
+    QTest::newRow("link to the terminal") << "terminal.xml";
+}
+
 // A pipe or device chosen by mistake must not hang the window, and is not
 // even opened: opening a terminal, such as the car's serial adapter, raises
 // its modem lines.
 void ProfileExchange::importRefusesWhatIsNoRegularFile()
 {
+    QFETCH(QString, chosen);
+
     Workbench bench;
     const CarEmulator terminal;
     QVERIFY(terminal.isOpen());
     const QString pipe = bench.folder.filePath(QStringLiteral("pipe.xml"));
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString folder = bench.folder.filePath(QStringLiteral("folder.xml"));
-    QVERIFY(QDir().mkdir(folder));
-    const QString link = bench.folder.filePath(QStringLiteral("terminal.xml"));
-    QVERIFY(QFile::link(terminal.portPath(), link));
-    const QStringList chosen{pipe, folder, QStringLiteral("/dev/zero"), terminal.portPath(), link};
-    bench.dialogs.files = chosen;
+    QVERIFY(QDir().mkdir(bench.folder.filePath(QStringLiteral("folder.xml"))));
+    QVERIFY(QFile::link(terminal.portPath(), bench.folder.filePath(QStringLiteral("terminal.xml"))));
+    bench.dialogs.files << (chosen.isEmpty() ? terminal.portPath()
+                                             : QDir(bench.folder.filePath(QString())).filePath(chosen));
     OpenWatch pipeWatch(pipe);
     OpenWatch terminalWatch(terminal.portPath());
 
-    for (qsizetype attempt = 0; attempt < chosen.size(); ++attempt)
-        QVERIFY(!bench.car.importProfile());
-    QCOMPARE(bench.dialogs.fileDialogs.size(), chosen.size());
+    QVERIFY(!bench.car.importProfile());
+    QCOMPARE(bench.dialogs.fileDialogs.size(), 1);
     QVERIFY(!terminalWatch.opened());
     QVERIFY(!pipeWatch.opened());
     QCOMPARE(bench.dialogs.messages, QStringList());
