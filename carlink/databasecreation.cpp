@@ -4,6 +4,7 @@
 #include "folderlock.h"
 #include "sqlitejournal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -179,9 +180,20 @@ void removeSecondName(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &database) != 0 || database.st_nlink < 2)
         return;
     // Under the lock no start is building a new file at the temporary name.
-    const FolderLock lock(QFileInfo(path).absolutePath());
-    const QString temporary = temporaryName(path);
-    const std::optional<FileIdentity> temporaryFile = identityAt(temporary);
-    if (lock.isHeld() && temporaryFile && temporaryFile == identityAt(path))
-        QFile::remove(temporary);
+    // A start without it builds at a name of its own, which it links to the
+    // database's name before it removes it; only such a name that is the
+    // database goes, as any other may be a start's database in the making.
+    const QFileInfo file(path);
+    const FolderLock lock(file.absolutePath());
+    const std::optional<FileIdentity> databaseFile = identityAt(path);
+    if (!lock.isHeld() || !databaseFile)
+        return;
+    const QDir folder = file.dir();
+    const QString temporary = QFileInfo(temporaryName(path)).fileName();
+    const QStringList names = folder.entryList({temporary, temporary + QStringLiteral("-*")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (identityAt(folder.filePath(name)) == databaseFile)
+            QFile::remove(folder.filePath(name));
+    }
 }
