@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString overrideFolder;
@@ -15,6 +16,11 @@ QString AppFolder::path()
 QString AppFolder::filePath(const QString &bareName)
 {
     return QDir(path()).filePath(bareName);
+}
+
+QString AppFolder::programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
 void AppFolder::setOverride(const QString &folder)

@@ -2,7 +2,9 @@
 
 #include "fileidentity.h"
 #include "folderlock.h"
+#include "sqlitejournal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -102,11 +104,11 @@ DatabaseCreation buildDatabase(const QString &path, const QString &createTableSt
     return creation;
 }
 
-// After a failed move or link: a name already taken holds another start's
-// database.
-DatabaseCreation::Outcome failedPlacement()
+// After a move or link that failed with `error`: a name already taken holds
+// another start's database.
+DatabaseCreation::Outcome failedPlacement(int error)
 {
-    return errno == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
+    return error == EEXIST ? DatabaseCreation::FoundInPlace : DatabaseCreation::FileNotCreated;
 }
 
 // Gives the file at `from` the name `to` unless something has that name.
@@ -119,16 +121,18 @@ DatabaseCreation::Outcome putInPlace(const QString &from, const QString &to, con
     const QByteArray target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return DatabaseCreation::Created;
-    if (errno != EINVAL && errno != ENOSYS)
-        return failedPlacement();
+    const int moveError = errno;
+    if (moveError != EINVAL && moveError != ENOSYS)
+        return failedPlacement(moveError);
 
     // File systems that cannot move without replacing may still link.
     if (::link(source.constData(), target.constData()) == 0) {
         ::unlink(source.constData());
         return DatabaseCreation::Created;
     }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-        return failedPlacement();
+    const int linkError = errno;
+    if (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS)
+        return failedPlacement(linkError);
 
     // Neither. Under the lock no other start of the program can be putting a
     // database at the name, so a plain move replaces none of theirs.
@@ -176,14 +180,20 @@ void removeSecondName(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &database) != 0 || database.st_nlink < 2)
         return;
     // Under the lock no start is building a new file at the temporary name.
-    const FolderLock lock(QFileInfo(path).absolutePath());
-    const QString temporary = temporaryName(path);
-    const std::optional<FileIdentity> temporaryFile = identityAt(temporary);
-    if (lock.isHeld() && temporaryFile && temporaryFile == identityAt(path))
-        QFile::remove(temporary);
-}
-
-QString journalPath(const QString &path)
-{
-    return path + QStringLiteral("-journal");
+    // A start without it builds at a name of its own, which it links to the
+    // database's name before it removes it; only such a name that is the
+    // database goes, as any other may be a start's database in the making.
+    const QFileInfo file(path);
+    const FolderLock lock(file.absolutePath());
+    const std::optional<FileIdentity> databaseFile = identityAt(path);
+    if (!lock.isHeld() || !databaseFile)
+        return;
+    const QDir folder = file.dir();
+    const QString temporary = QFileInfo(temporaryName(path)).fileName();
+    const QStringList names = folder.entryList({temporary, temporary + QStringLiteral("-*")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (identityAt(folder.filePath(name)) == databaseFile)
+            QFile::remove(folder.filePath(name));
+    }
 }

@@ -33,9 +33,6 @@ DatabaseCreation createDatabaseFile(const QString &path, const QString &createTa
 // Where a file system cannot move a file without replacing another, the new
 // database is linked to its name and its temporary name removed after; a
 // start ended in between leaves that name as a second name of the database.
-// Removes that name, and only while it is one.
+// Removes such names, its own temporary one and those of starts without the
+// folder lock, and only those that are the database.
 void removeSecondName(const QString &path);
-
-// SQLite's rollback journal of the database at `path`: there only while a
-// change is under way.
-QString journalPath(const QString &path);

@@ -1,10 +1,9 @@
 #include "ownfiles.h"
 
 #include "appfolder.h"
-#include "databasecreation.h"
 #include "fileidentity.h"
+#include "wholefile.h"
 
-#include <QFileInfo>
 #include <QList>
 
 namespace {
@@ -18,33 +17,31 @@ struct OwnFile
 QList<OwnFile> ownFiles()
 {
     return {
+        {AppFolder::programName(), QStringLiteral("that is the program itself")},
         {AppFolder::databaseName, QStringLiteral("that is the program's own profile database")},
-        {journalPath(AppFolder::databaseName), QStringLiteral("that is the journal of the program's profile database")},
+        {AppFolder::journalName, QStringLiteral("that is the journal of the program's profile database")},
         {AppFolder::preferencesName, QStringLiteral("that is the program's own preferences file")},
     };
-}
-
-// Where a save to `path` lands: the save writes through symbolic links, also
-// to a file a link names that does not exist yet.
-QFileInfo landing(const QString &path)
-{
-    QFileInfo file(path);
-    // A loop of links ends the walk.
-    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
-        file.setFile(file.symLinkTarget());
-    return file;
 }
 
 } // namespace
 
 std::optional<QString> ownFileAt(const QString &path)
 {
-    const QFileInfo target = landing(path);
-    const auto targetFile = identityAt(target.absoluteFilePath());
-    const auto targetFolder = identityAt(target.absolutePath());
+    // A loop of links the save refuses itself.
+    const std::optional<QString> target = wholeFileTarget(path);
+    if (!target)
+        return std::nullopt;
+    // The folder and the name as written: QFileInfo's absolute paths drop
+    // "link/.." as text, while the kernel follows the link first.
+    const qsizetype slash = target->lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : target->left(slash + 1);
+    const QString name = target->mid(slash + 1);
+    const auto targetFile = identityAt(*target);
+    const auto targetFolder = identityAt(folder);
     const bool inAppFolder = targetFolder && targetFolder == identityAt(AppFolder::path());
     for (const OwnFile &own : ownFiles()) {
-        if ((inAppFolder && target.fileName() == own.name)
+        if ((inAppFolder && name == own.name)
             || (targetFile && targetFile == identityAt(AppFolder::filePath(own.name))))
             return own.reason;
     }

@@ -1,7 +1,5 @@
 #include "smallxmlfile.h"
 
-#include "fileidentity.h"
-
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -20,12 +18,13 @@ std::optional<QByteArray> SmallXmlFile::read(const QString &path)
         return std::nullopt;
     // Something else may stand at the name by the time it is opened: opening
     // does not wait for a pipe's writer nor take a terminal as the program's
-    // own, and what was opened must be the very file checked.
+    // own, and what was opened must be a regular file too. Another regular
+    // file is read as if it had been there first.
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
     struct stat opened;
-    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || identityOf(opened) != identityOf(named)) {
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(descriptor);
         return std::nullopt;
     }

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +167,13 @@ void checkNextStartWorks(const QString &context)
     QVERIFY2(dialogs.messages.isEmpty(), qPrintable(context + ": " + dialogs.messages.join('\n')));
 }
 
+// How many names the file at `path` has.
+nlink_t linkCount(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_nlink : 0;
+}
+
 // What the folder holds besides the database: files a start left behind.
 QStringList besidesTheDatabase(const TempAppFolder &folder)
 {
@@ -200,6 +208,7 @@ private slots:
     void startsWithoutTheLockLeaveEachOthersFilesAlone();
     void withoutTheLockNorASafeMoveNothingIsCreated();
     void journalOfAGoneDatabaseIsNotPlayedIntoTheNewOne();
+    void onlyASecondNameOfTheDatabaseIsRemoved_data();
     void onlyASecondNameOfTheDatabaseIsRemoved();
 };
 
@@ -249,6 +258,10 @@ void InterruptedFirstStart::startEndedAtAnyStepLeavesAWorkingStore()
         checkNextStartWorks(lastStep);
         const QStringList leftBehind = besidesTheDatabase(folder);
         QVERIFY2(leftBehind.isEmpty() || (!locked && leftBehind.filter(ownTemporaryFile) == leftBehind),
+                 qPrintable(lastStep + ": " + leftBehind.join(' ')));
+        // The next start holds the lock: a start ended between its link and
+        // its removal left no second name of the database behind.
+        QVERIFY2(linkCount(folder.filePath(QStringLiteral("tbvarndb"))) == 1,
                  qPrintable(lastStep + ": " + leftBehind.join(' ')));
     }
 }
@@ -368,12 +381,21 @@ void InterruptedFirstStart::journalOfAGoneDatabaseIsNotPlayedIntoTheNewOne()
     QCOMPARE(contentsOf(folder.filePath(QStringLiteral("tbvarndb"))).integrity, QStringLiteral("ok"));
 }
 
+void InterruptedFirstStart::onlyASecondNameOfTheDatabaseIsRemoved_data()
+{
+    QTest::addColumn<QString>("temporaryName");
+    QTest::newRow("of a start with the lock") << QStringLiteral("tbvarndb.new");
+    // Another start without the lock may still be building its database there.
+    QTest::newRow("of a start without the lock") << QStringLiteral("tbvarndb.new-5eed");
+}
+
 void InterruptedFirstStart::onlyASecondNameOfTheDatabaseIsRemoved()
 {
+    QFETCH(QString, temporaryName);
     TempAppFolder folder;
     QTemporaryDir elsewhere;
     const QString database = folder.filePath(QStringLiteral("tbvarndb"));
-    const QString temporaryName = folder.filePath(QStringLiteral("tbvarndb.new"));
+    const QString temporary = folder.filePath(temporaryName);
     {
         ScriptedDialogs dialogs;
         VarnSerialPort car;
@@ -383,11 +405,11 @@ void InterruptedFirstStart::onlyASecondNameOfTheDatabaseIsRemoved()
     // temporary name is another file.
     QVERIFY(::link(QFile::encodeName(database).constData(),
                    QFile::encodeName(elsewhere.filePath(QStringLiteral("backup"))).constData()) == 0);
-    writeFile(temporaryName, "another file");
+    writeFile(temporary, "another file");
     ScriptedDialogs dialogs;
     VarnSerialPort next;
     QCOMPARE(next.listProfiles(), QStringList{QStringLiteral("Street")});
-    QCOMPARE(fileBytes(temporaryName), QByteArray("another file"));
+    QCOMPARE(fileBytes(temporary), QByteArray("another file"));
     QCOMPARE(dialogs.messages, QStringList());
 }
 

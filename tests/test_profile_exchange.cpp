@@ -2,6 +2,7 @@
 #include "filecontents.h"
 #include "filesizelimit.h"
 #include "openwatch.h"
+#include "profilefile.h"
 #include "profilerows.h"
 #include "registerblocks.h"
 #include "scripteddialogs.h"
@@ -56,11 +57,17 @@ QStringList fileElements(const QString &path)
     return elements;
 }
 
-// A car link on its own database, with scripted dialogs and both events
-// recorded.
+// The running program's name: its own file in the program's folder.
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// A car link on its own database in a folder `bin`, with scripted dialogs and
+// both events recorded.
 struct Workbench
 {
-    TempAppFolder folder;
+    TempAppFolder folder{QStringLiteral("bin")};
     ScriptedDialogs dialogs;
     VarnSerialPort car;
     QSignalSpy valuesChanged{&car, &VarnSerialPort::valuesChanged};
@@ -92,6 +99,8 @@ private slots:
     void exportReplacesOnlyRegularFiles();
     void exportNeverWritesOverOwnFiles_data();
     void exportNeverWritesOverOwnFiles();
+    void exportUnderOwnNamesElsewhereIsWritten_data();
+    void exportUnderOwnNamesElsewhereIsWritten();
     void exportedTextsImportUnchanged_data();
     void exportedTextsImportUnchanged();
     void exportRefusesTextsNoFileCanCarry_data();
@@ -104,6 +113,7 @@ private slots:
     void rejectedFilesChangeNothing_data();
     void rejectedFilesChangeNothing();
     void cancelledImportChangesNothing();
+    void importRefusesWhatIsNoRegularFile_data();
     void importRefusesWhatIsNoRegularFile();
     void fileSwappedForPipeIsNotWaitedFor();
     void importThatCannotBeStoredChangesNothing();
@@ -249,6 +259,7 @@ void ProfileExchange::exportReplacesOnlyRegularFiles_data()
     QTest::newRow("pipe another program reads") << "pipe" << true;
     QTest::newRow("folder") << "folder" << true;
     QTest::newRow("link to a pipe") << "link to pipe" << true;
+    QTest::newRow("loop of links") << "loop" << true;
     QTest::newRow("link to a file, written through") << "link to file" << false;
 }
 
@@ -265,6 +276,7 @@ void ProfileExchange::exportReplacesOnlyRegularFiles()
     const QString file = writeFile(bench.folder.filePath(QStringLiteral("file")), "older");
     QVERIFY(QFile::link(pipe, bench.folder.filePath(QStringLiteral("link to pipe"))));
     QVERIFY(QFile::link(file, bench.folder.filePath(QStringLiteral("link to file"))));
+    QVERIFY(QFile::link(QStringLiteral("loop"), bench.folder.filePath(QStringLiteral("loop"))));
     const QStringList entriesBefore = folderEntries(bench.folder.filePath(QString()));
     const QString path = bench.folder.filePath(chosen);
     const QFileInfo before(path);
@@ -297,6 +309,9 @@ void ProfileExchange::exportNeverWritesOverOwnFiles_data()
     const QString database = QStringLiteral("that is the program's own profile database");
     const QString journal = QStringLiteral("that is the journal of the program's profile database");
     const QString preferences = QStringLiteral("that is the program's own preferences file");
+    const QString program = QStringLiteral("that is the program itself");
+    QTest::newRow("the program itself") << false << programName() << true << program;
+    QTest::newRow("symbolic link elsewhere to the program") << true << "link to program" << true << program;
     QTest::newRow("database by its own name") << false << "tbvarndb" << true << database;
     QTest::newRow("symbolic link elsewhere to the database") << true << "link to database" << true << database;
     QTest::newRow("hard link elsewhere to the database") << true << "hard link to database" << true << database;
@@ -308,6 +323,12 @@ void ProfileExchange::exportNeverWritesOverOwnFiles_data()
     QTest::newRow("preferences file before a first port choice") << false << "varnpref.xml" << false << preferences;
     QTest::newRow("link elsewhere to the preferences file to come")
         << true << "link to preferences" << false << preferences;
+    // y/link is the program's folder `bin`: the kernel follows it, then goes
+    // up, while y/bin is another folder.
+    QTest::newRow("database through a linked folder and ..")
+        << true << "y/link/../bin/tbvarndb" << true << database;
+    QTest::newRow("preferences file to come through a linked folder and ..")
+        << true << "y/link/../bin/varnpref.xml" << false << preferences;
 }
 
 // The save dialog asks only whether to replace the file; a Yes must not cost
@@ -323,17 +344,23 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
     const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
     const QString preferences = bench.folder.filePath(QStringLiteral("varnpref.xml"));
+    const QString program = writeFile(bench.folder.filePath(programName()), "\x7f" "ELF");
     if (preferencesExist)
         writeFile(preferences, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><comPort>ttyS0</comPort></varnpref>");
     QTemporaryDir other;
+    QVERIFY(QFile::link(program, other.filePath(QStringLiteral("link to program"))));
+    QVERIFY(QDir(other.path()).mkpath(QStringLiteral("y/bin")));
+    QVERIFY(QFile::link(bench.folder.filePath(QString()), other.filePath(QStringLiteral("y/link"))));
     QVERIFY(QFile::link(database, other.filePath(QStringLiteral("link to database"))));
     QCOMPARE(::link(QFile::encodeName(database).constData(),
                     QFile::encodeName(other.filePath(QStringLiteral("hard link to database"))).constData()), 0);
     QVERIFY(QFile::link(bench.folder.filePath(QString()), other.filePath(QStringLiteral("program folder"))));
     QVERIFY(QFile::link(preferences, other.filePath(QStringLiteral("link to preferences"))));
     const QByteArray databaseBefore = fileBytes(database);
+    const QByteArray programBefore = fileBytes(program);
     const QStringList programFolderBefore = folderEntries(bench.folder.filePath(QString()));
     const QStringList otherBefore = folderEntries(other.path());
+    const QStringList unrelatedBefore = folderEntries(other.filePath(QStringLiteral("y/bin")));
     const QString target = elsewhere ? other.filePath(chosen) : bench.folder.filePath(chosen);
     const QByteArray targetBefore = fileBytes(target);
     bench.dialogs.files << target;
@@ -342,8 +369,10 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
 
     QCOMPARE(bench.dialogs.messages, QStringList{QStringLiteral("Could not write the profile file: ") + reason});
     QCOMPARE(fileBytes(database), databaseBefore);
+    QCOMPARE(fileBytes(program), programBefore);
     QCOMPARE(folderEntries(bench.folder.filePath(QString())), programFolderBefore);
     QCOMPARE(folderEntries(other.path()), otherBefore);
+    QCOMPARE(folderEntries(other.filePath(QStringLiteral("y/bin"))), unrelatedBefore);
     // A save through a hard link would leave the database alone but break the link.
     QCOMPARE(fileBytes(target), targetBefore);
 
@@ -353,6 +382,53 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     QVERIFY(bench.car.createProfile(QStringLiteral("Track")));
     VarnSerialPort nextStart;
     QCOMPARE(sortedNames(nextStart), (QStringList{QStringLiteral("Street"), QStringLiteral("Track")}));
+}
+
+void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten_data()
+{
+    // As chosen, from another folder or, starting with "..", from the
+    // program's folder; then where the file lands, in the other folder.
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("database's name") << "tbvarndb" << "tbvarndb";
+    QTest::newRow("journal's name") << "tbvarndb-journal" << "tbvarndb-journal";
+    QTest::newRow("preferences file's name") << "varnpref.xml" << "varnpref.xml";
+    QTest::newRow("program's name") << programName() << programName();
+    // Beside the program's folder, `beside` is the other folder's `bin`: the
+    // kernel follows it, goes up and finds the link there, which leads on
+    // from its own folder. Taken as text, the path would name the database.
+    QTest::newRow("relative link through a linked folder and ..")
+        << "../beside/../bin/link" << "bin/tbvarndb";
+}
+
+// The program's names are free in any other folder.
+void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+
+    Workbench bench;
+    bench.car.setRegisters(someValues);
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("bin")));
+    QVERIFY(QFile::link(QStringLiteral("tbvarndb"), other.filePath(QStringLiteral("bin/link"))));
+    QVERIFY(QFile::link(other.filePath(QStringLiteral("bin")), bench.folder.filePath(QStringLiteral("../beside"))));
+    const QByteArray databaseBefore = fileBytes(database);
+    bench.dialogs.files << (chosen.startsWith(QLatin1String("..")) ? bench.folder.filePath(chosen)
+                                                                    : other.filePath(chosen));
+
+    bench.car.exportProfile(QStringLiteral("Street"));
+
+    QCOMPARE(bench.dialogs.messages, QStringList());
+    const std::optional<ProfileFile> file = readProfileFile(fileBytes(other.filePath(written)));
+    QVERIFY(file);
+    QCOMPARE(file->name, QStringLiteral("Street"));
+    const ProfileValues values = file->over({});
+    QCOMPARE(values.carType, QStringLiteral("ZT-40"));
+    QCOMPARE(values.registers, someValues);
+    QCOMPARE(fileBytes(database), databaseBefore);
 }
 
 void ProfileExchange::exportedTextsImportUnchanged_data()
@@ -534,6 +610,9 @@ void ProfileExchange::importReadsWiderForms_data()
         << QByteArray("<varnprofile><id>99</id><colour>red</colour><!--x--><byte10/><cartype></cartype>"
                       "<name>Hand</name><byte11><!--nothing--></byte11><byte12> \n </byte12></varnprofile>")
         << "QVM" << 0 << 0;
+    // Only the root's own children count.
+    QTest::newRow("register nested one level deeper")
+        << QByteArray("<varnprofile><name>Hand</name><g><byte05>7</byte05></g></varnprofile>") << "QVM" << 0 << 0;
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<varnprofile><name>Hand</name>"
                                                    "<byte04>9</byte04></varnprofile>")
                                      << "QVM" << 4 << 9;
@@ -641,28 +720,39 @@ void ProfileExchange::cancelledImportChangesNothing()
     QCOMPARE(bench.valuesChanged.count() + bench.profileImported.count(), 0);
 }
 
+void ProfileExchange::importRefusesWhatIsNoRegularFile_data()
+{
+    // In the program's folder, a path of its own where absolute, or empty for
+    // the car's terminal itself.
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("pipe") << "pipe.xml";
+    QTest::newRow("folder") << "folder.xml";
+    QTest::newRow("device") << "/dev/zero";
+    QTest::newRow("terminal") << QString();
+    QTest::newRow("link to the terminal") << "terminal.xml";
+}
+
 // A pipe or device chosen by mistake must not hang the window, and is not
 // even opened: opening a terminal, such as the car's serial adapter, raises
 // its modem lines.
 void ProfileExchange::importRefusesWhatIsNoRegularFile()
 {
+    QFETCH(QString, chosen);
+
     Workbench bench;
     const CarEmulator terminal;
     QVERIFY(terminal.isOpen());
     const QString pipe = bench.folder.filePath(QStringLiteral("pipe.xml"));
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString folder = bench.folder.filePath(QStringLiteral("folder.xml"));
-    QVERIFY(QDir().mkdir(folder));
-    const QString link = bench.folder.filePath(QStringLiteral("terminal.xml"));
-    QVERIFY(QFile::link(terminal.portPath(), link));
-    const QStringList chosen{pipe, folder, QStringLiteral("/dev/zero"), terminal.portPath(), link};
-    bench.dialogs.files = chosen;
+    QVERIFY(QDir().mkdir(bench.folder.filePath(QStringLiteral("folder.xml"))));
+    QVERIFY(QFile::link(terminal.portPath(), bench.folder.filePath(QStringLiteral("terminal.xml"))));
+    bench.dialogs.files << (chosen.isEmpty() ? terminal.portPath()
+                                             : QDir(bench.folder.filePath(QString())).filePath(chosen));
     OpenWatch pipeWatch(pipe);
     OpenWatch terminalWatch(terminal.portPath());
 
-    for (qsizetype attempt = 0; attempt < chosen.size(); ++attempt)
-        QVERIFY(!bench.car.importProfile());
-    QCOMPARE(bench.dialogs.fileDialogs.size(), chosen.size());
+    QVERIFY(!bench.car.importProfile());
+    QCOMPARE(bench.dialogs.fileDialogs.size(), 1);
     QVERIFY(!terminalWatch.opened());
     QVERIFY(!pipeWatch.opened());
     QCOMPARE(bench.dialogs.messages, QStringList());
