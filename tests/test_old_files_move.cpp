@@ -118,9 +118,13 @@ Run runMoveStoppedBefore(const Layout &layout, int stopAt)
             if (goneOn.contains(child) || !hasStopped(child))
                 continue;
             if (goneOn.size() + 1 == stopAt) {
-                ::kill(pid_t(child), SIGKILL);
+                // The script first, while the command it waits for is stopped
+                // and cannot end: the other way round, the script could see
+                // the command fail and run on to its end before its kill.
                 ::kill(pid_t(process.processId()), SIGKILL);
-                return endOf(process);
+                const Run run = endOf(process);
+                ::kill(pid_t(child), SIGKILL);
+                return run;
             }
             goneOn.insert(child);
             ::kill(pid_t(child), SIGCONT);
