@@ -99,10 +99,13 @@ Run runMove(const Layout &layout)
     return endOf(process);
 }
 
-// Runs the move and ends it all at once, the way a power cut would, before
-// its change number `stopAt` (from 1) to the watched folder. The folder-
-// changes library counts in each process: it stops every command of the
-// script before its first change, and the test lets them go on in turn.
+// Runs the move and kills it, script and command, before its change number
+// `stopAt` (from 1) to the watched folder. The folder-changes library counts
+// in each process: it stops every command of the script before its first
+// change, and the test lets them go on in turn. This shows that a run ended
+// between any two of its steps leaves what the next run finishes; what has
+// been written stays in the system's cache, so it does not show what a power
+// cut leaves of writes that were not yet on the disk.
 Run runMoveStoppedBefore(const Layout &layout, int stopAt)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
