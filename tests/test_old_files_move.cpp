@@ -20,18 +20,36 @@ const QString journal = QStringLiteral("tbvarndb-journal");
 const QString preferences = QStringLiteral("varnpref.xml");
 const QByteArray preferencesBytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><port>ttyUSB0</port></varnpref>";
 
-QString canonical(const QTemporaryDir &folder)
+// Without its folder a test cannot go on: an empty path would stand for
+// the working folder.
+QString made(const QTemporaryDir &folder)
 {
-    return QDir(folder.path()).canonicalPath();
+    if (!folder.isValid())
+        qFatal("cannot make a temporary folder: %s", qPrintable(folder.errorString()));
+    return folder.path();
 }
 
-// A folder on another file system than the temporary folders'.
-bool apartFromTemporaryFolders(const QString &folder)
+QString canonical(const QTemporaryDir &folder)
 {
+    return QDir(made(folder)).canonicalPath();
+}
+
+const QString oldFolderPattern = QStringLiteral("/old-files-XXXXXX");
+
+// Why the old place cannot lie in `base`, on another file system than the
+// temporary folders'; empty when it can, or when there is no such base.
+QString whyNotApart(const QString &base)
+{
+    if (base.isEmpty())
+        return QString();
     struct stat apart, temporary;
-    return ::stat(QFile::encodeName(folder).constData(), &apart) == 0
-           && ::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) == 0
-           && apart.st_dev != temporary.st_dev;
+    if (::stat(QFile::encodeName(base).constData(), &apart) != 0
+        || ::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) != 0
+        || apart.st_dev == temporary.st_dev)
+        return QStringLiteral("%1 is no other file system than %2").arg(base, QDir::tempPath());
+    const QTemporaryDir probe(base + oldFolderPattern);
+    return probe.isValid() ? QString()
+                           : QStringLiteral("no folder can be made in %1: %2").arg(base, probe.errorString());
 }
 
 // A project folder as scripts/run sees it: the old place build/ui/ and the
@@ -41,7 +59,7 @@ struct Layout
 {
     explicit Layout(const QString &oldBase = QString())
         : oldRoot(oldBase.isEmpty() ? nullptr
-                                    : std::make_unique<QTemporaryDir>(oldBase + QStringLiteral("/old-files-XXXXXX")))
+                                    : std::make_unique<QTemporaryDir>(oldBase + oldFolderPattern))
         , project(canonical(projectRoot))
         , from((oldRoot ? canonical(*oldRoot) : project) + QStringLiteral("/build/ui"))
         , to(project + QStringLiteral("/app/bin"))
@@ -170,15 +188,16 @@ private:
 
 void OldFilesMove::initTestCase()
 {
-    const QString path = fixture.filePath(database);
+    const QString path = made(fixture) + '/' + database;
     rowsBefore = writeProfiles(path);
     QCOMPARE(rowsBefore.size(), 3000);
     QVERIFY(interruptCommit(path));
 
     // As found: the database moved without its journal reads malformed or short.
     QTemporaryDir alone;
-    QVERIFY(QFile::copy(path, alone.filePath(database)));
-    const DatabaseContents withoutJournal = contentsOf(alone.filePath(database));
+    const QString copy = made(alone) + '/' + database;
+    QVERIFY(QFile::copy(path, copy));
+    const DatabaseContents withoutJournal = contentsOf(copy);
     QVERIFY2(withoutJournal.integrity != QLatin1String("ok") || withoutJournal.rows != rowsBefore,
              qPrintable(withoutJournal.integrity));
 }
@@ -205,8 +224,8 @@ void OldFilesMove::putOldFiles(const Layout &layout, bool withJournal)
 void OldFilesMove::databaseMovesWithItsJournal()
 {
     QFETCH(QString, oldBase);
-    if (!oldBase.isEmpty() && !apartFromTemporaryFolders(oldBase))
-        QSKIP("no other file system for the old place");
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     putOldFiles(layout);
 
@@ -230,8 +249,8 @@ void OldFilesMove::databaseMovesWithItsJournal()
 void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
 {
     QFETCH(QString, oldBase);
-    if (!oldBase.isEmpty() && !apartFromTemporaryFolders(oldBase))
-        QSKIP("no other file system for the old place");
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     int steps = 0;
     for (int stopAt = 1;; ++stopAt) {
         Layout layout(oldBase);
