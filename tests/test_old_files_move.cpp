@@ -89,14 +89,18 @@ struct Run
     QString err;
 };
 
-// Started from the project's folder, as scripts/run starts it.
-void startMove(QProcess &process, const Layout &layout, const QProcessEnvironment &environment)
+// Started from the project's folder, as scripts/run starts it; `around` is
+// a command that runs the script in a setting of its own.
+void startMove(QProcess &process, const Layout &layout, const QProcessEnvironment &environment,
+               const QStringList &around = {})
 {
+    const QStringList command
+        = around + QStringList{QStringLiteral("bash"), QStringLiteral(MOVE_OLD_FILES), layout.from, layout.to};
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(layout.project);
-    process.start(QStringLiteral("bash"), {QStringLiteral(MOVE_OLD_FILES), layout.from, layout.to});
+    process.start(command.first(), command.mid(1));
     if (!process.waitForStarted())
-        qFatal("cannot start bash");
+        qFatal("cannot start %s", qPrintable(command.first()));
 }
 
 Run endOf(QProcess &process)
@@ -110,10 +114,10 @@ Run endOf(QProcess &process)
     return run;
 }
 
-Run runMove(const Layout &layout)
+Run runMove(const Layout &layout, const QStringList &around = {})
 {
     QProcess process;
-    startMove(process, layout, QProcessEnvironment::systemEnvironment());
+    startMove(process, layout, QProcessEnvironment::systemEnvironment(), around);
     return endOf(process);
 }
 
@@ -162,7 +166,36 @@ QString describe(const Run &run)
 // The other file system for the old place, where the system has one.
 const QString sharedMemory = QStringLiteral("/dev/shm");
 
+// How one folder comes to have the names of both places.
+enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
+
+// Runs a command with the old place bound onto the new one, in a mount
+// namespace of its own: the bind mount ends with it, whatever happens.
+QStringList boundOntoNew(const Layout &layout)
+{
+    return {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user"),
+            QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount --bind -- \"$1\" \"$2\" && shift 2 && exec \"$@\""), QStringLiteral("sh"),
+            layout.from, layout.to};
+}
+
+// Why no bind mount can be made here; empty when one can.
+QString whyNoBindMount(const Layout &layout)
+{
+    QProcess probe;
+    const QStringList command = boundOntoNew(layout) << QStringLiteral("true");
+    probe.start(command.first(), command.mid(1));
+    if (!probe.waitForFinished(60000))
+        return QStringLiteral("no bind mount in a namespace of its own: %1").arg(probe.errorString());
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QStringLiteral("no bind mount in a namespace of its own: %1")
+            .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed());
+    return QString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TwoNames)
 
 class OldFilesMove : public QObject
 {
@@ -174,6 +207,8 @@ private slots:
     void databaseMovesWithItsJournal();
     void moveStoppedAtAnyStepEndsWhole_data() { fileSystems(); }
     void moveStoppedAtAnyStepEndsWhole();
+    void oneFolderUnderTwoNamesIsLeftAlone_data();
+    void oneFolderUnderTwoNamesIsLeftAlone();
     void fileInNewPlaceIsNeverReplaced_data();
     void fileInNewPlaceIsNeverReplaced();
     void failedMoveLeavesTheOldFiles();
@@ -181,6 +216,7 @@ private slots:
 private:
     void fileSystems();
     void putOldFiles(const Layout &layout, bool withJournal = true);
+    QString changeToOldFiles(const Layout &layout, const QStringList &files);
 
     QTemporaryDir fixture; // the database as a commit ended midway left it
     QStringList rowsBefore;
@@ -219,6 +255,26 @@ void OldFilesMove::putOldFiles(const Layout &layout, bool withJournal)
             qFatal("cannot copy %s", qPrintable(file));
     }
     writeFile(layout.from + '/' + preferences, preferencesBytes);
+}
+
+// What is no longer as it was put in the old place; empty when nothing is.
+// The database, read with its journal, must give every profile: this rolls
+// the journal back, so it comes last.
+QString OldFilesMove::changeToOldFiles(const Layout &layout, const QStringList &files)
+{
+    if (folderEntries(layout.from) != files)
+        return QStringLiteral("the old place holds %1").arg(folderEntries(layout.from).join(' '));
+    for (const QString &file : files) {
+        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(file));
+        if (fileBytes(layout.from + '/' + file) != before)
+            return file + QStringLiteral(" changed");
+    }
+    if (!files.contains(database) || !files.contains(journal))
+        return QString();
+    const DatabaseContents old = contentsOf(layout.from + '/' + database);
+    if (old.integrity != QLatin1String("ok") || old.rows != rowsBefore)
+        return QStringLiteral("the old database reads %1 profiles: %2").arg(old.rows.size()).arg(old.integrity);
+    return QString();
 }
 
 void OldFilesMove::databaseMovesWithItsJournal()
@@ -287,6 +343,38 @@ void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
     }
     // Each of the three files is put in the new place and then leaves the old.
     QVERIFY2(steps >= 6, qPrintable(QString::number(steps)));
+}
+
+void OldFilesMove::oneFolderUnderTwoNamesIsLeftAlone_data()
+{
+    QTest::addColumn<TwoNames>("twoNames");
+    QTest::newRow("app/bin a link to build/ui") << TwoNames::NewIsLinkToOld;
+    QTest::newRow("build/ui a link to app/bin") << TwoNames::OldIsLinkToNew;
+    QTest::newRow("build/ui bound onto app/bin") << TwoNames::OldBoundOntoNew;
+}
+
+void OldFilesMove::oneFolderUnderTwoNamesIsLeftAlone()
+{
+    QFETCH(TwoNames, twoNames);
+    Layout layout;
+    QStringList around;
+    if (twoNames == TwoNames::OldBoundOntoNew) {
+        if (const QString why = whyNoBindMount(layout); !why.isEmpty())
+            return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+        around = boundOntoNew(layout);
+    } else {
+        const bool newIsLink = twoNames == TwoNames::NewIsLinkToOld;
+        const QString &link = newIsLink ? layout.to : layout.from;
+        QVERIFY(QDir(link).removeRecursively() && QFile::link(newIsLink ? layout.from : layout.to, link));
+    }
+    putOldFiles(layout);
+    const QStringList oldFiles = folderEntries(layout.from);
+
+    const Run run = runMove(layout, around);
+
+    const QString change = changeToOldFiles(layout, oldFiles);
+    QVERIFY2(change.isEmpty(), qPrintable(change));
+    QVERIFY2(run.finished && run.exitCode == 0 && run.out.isEmpty() && run.err.isEmpty(), qPrintable(describe(run)));
 }
 
 void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
