@@ -203,7 +203,7 @@ class OldFilesMove : public QObject
 
 private slots:
     void initTestCase();
-    void databaseMovesWithItsJournal_data() { fileSystems(); }
+    void databaseMovesWithItsJournal_data();
     void databaseMovesWithItsJournal();
     void moveStoppedAtAnyStepEndsWhole_data() { fileSystems(); }
     void moveStoppedAtAnyStepEndsWhole();
@@ -277,13 +277,27 @@ QString OldFilesMove::changeToOldFiles(const Layout &layout, const QStringList &
     return QString();
 }
 
+void OldFilesMove::databaseMovesWithItsJournal_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("copyAlreadyThere");
+    QTest::newRow("one file system: linked") << QString() << false;
+    QTest::newRow("another file system: copied") << sharedMemory << false;
+    // As a copy by hand leaves it, or a move of the database alone that was
+    // stopped between its copy and the removal of the old name.
+    QTest::newRow("its copy already there without the journal") << QString() << true;
+}
+
 void OldFilesMove::databaseMovesWithItsJournal()
 {
     QFETCH(QString, oldBase);
+    QFETCH(bool, copyAlreadyThere);
     if (const QString why = whyNotApart(oldBase); !why.isEmpty())
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     putOldFiles(layout);
+    if (copyAlreadyThere)
+        QVERIFY(QFile::copy(fixture.filePath(database), layout.to + '/' + database));
 
     const Run run = runMove(layout);
 
