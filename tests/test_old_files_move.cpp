@@ -3,6 +3,7 @@
 #include "processstate.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -166,6 +167,9 @@ QString describe(const Run &run)
 // The other file system for the old place, where the system has one.
 const QString sharedMemory = QStringLiteral("/dev/shm");
 
+// Whether the new place holds the old database, beside its own files.
+enum class OldDatabaseThere { No, Copied };
+
 // How one folder comes to have the names of both places.
 enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
 
@@ -195,6 +199,7 @@ QString whyNoBindMount(const Layout &layout)
 
 } // namespace
 
+Q_DECLARE_METATYPE(OldDatabaseThere)
 Q_DECLARE_METATYPE(TwoNames)
 
 class OldFilesMove : public QObject
@@ -393,7 +398,8 @@ void OldFilesMove::oneFolderUnderTwoNamesIsLeftAlone()
 
 void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
 {
-    QTest::addColumn<QStringList>("alreadyThere");
+    QTest::addColumn<QStringList>("alreadyThere"); // the new place's own
+    QTest::addColumn<OldDatabaseThere>("oldDatabaseThere");
     QTest::addColumn<bool>("oldJournal");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("leftInOldPlace");
@@ -402,19 +408,42 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
     const QString foreignJournal = QStringLiteral(
         "scripts/run: app/bin/ holds a tbvarndb-journal without a tbvarndb, and it is not the journal of "
         "build/ui/tbvarndb.\nNothing was moved. If nothing needs app/bin/tbvarndb-journal, remove it and run again.\n");
-    QTest::newRow("database") << QStringList{database} << true << 0 << QStringList{database, journal} << QString();
-    QTest::newRow("database and journal")
-        << QStringList{database, journal} << true << 0 << QStringList{database, journal} << QString();
-    QTest::newRow("journal") << QStringList{journal} << true << 1 << QStringList{database, journal, preferences}
-                             << foreignJournal;
+    const QString databaseAndJournalStay = QStringLiteral(
+        "scripts/run: did not move build/ui/tbvarndb and build/ui/tbvarndb-journal: app/bin/ has a tbvarndb of its "
+        "own, which the program uses.\nTo use the one in build/ui/ instead, quit the program, then move both into "
+        "app/bin/, over the files of the same names there. Removing them ends this message.\n");
+    const QString databaseStays = QStringLiteral(
+        "scripts/run: did not move build/ui/tbvarndb: app/bin/ has a tbvarndb of its own, which the program uses.\n"
+        "To use the one in build/ui/ instead, quit the program, then move it over app/bin/tbvarndb and remove "
+        "app/bin/tbvarndb-journal if there is one. Removing it ends this message.\n");
+    const QString preferencesStay = QStringLiteral(
+        "scripts/run: did not move build/ui/varnpref.xml: app/bin/ has a varnpref.xml of its own, which the program "
+        "uses.\nTo use the one in build/ui/ instead, quit the program, then move it over app/bin/varnpref.xml. "
+        "Removing it ends this message.\n");
+    const auto none = OldDatabaseThere::No;
+    // As a start of the program leaves it after a run stopped once the
+    // journal was over: it removes that journal and makes a new database.
+    QTest::newRow("database") << QStringList{database} << none << true << 0 << QStringList{database, journal}
+                              << databaseAndJournalStay;
+    QTest::newRow("database, and the old one has no journal")
+        << QStringList{database} << none << false << 0 << QStringList{database} << databaseStays;
+    QTest::newRow("database and journal") << QStringList{database, journal} << none << true << 0
+                                          << QStringList{database, journal} << databaseAndJournalStay;
+    QTest::newRow("the old database, with a journal of its own")
+        << QStringList{journal} << OldDatabaseThere::Copied << true << 0 << QStringList{database, journal}
+        << databaseAndJournalStay;
+    QTest::newRow("journal") << QStringList{journal} << none << true << 1
+                             << QStringList{database, journal, preferences} << foreignJournal;
     QTest::newRow("journal, and the old database has none")
-        << QStringList{journal} << false << 1 << QStringList{database, preferences} << foreignJournal;
-    QTest::newRow("preferences") << QStringList{preferences} << true << 0 << QStringList{preferences} << QString();
+        << QStringList{journal} << none << false << 1 << QStringList{database, preferences} << foreignJournal;
+    QTest::newRow("preferences") << QStringList{preferences} << none << true << 0 << QStringList{preferences}
+                                 << preferencesStay;
 }
 
 void OldFilesMove::fileInNewPlaceIsNeverReplaced()
 {
     QFETCH(QStringList, alreadyThere);
+    QFETCH(OldDatabaseThere, oldDatabaseThere);
     QFETCH(bool, oldJournal);
     QFETCH(int, exitCode);
     QFETCH(QStringList, leftInOldPlace);
@@ -424,20 +453,25 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     const QStringList oldFiles = folderEntries(layout.from);
     for (const QString &file : std::as_const(alreadyThere))
         writeFile(layout.to + '/' + file, "the new place's own " + file.toUtf8());
-
-    const Run run = runMove(layout);
-
-    QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(describe(run)));
-    QCOMPARE(run.err, message);
-    for (const QString &file : std::as_const(alreadyThere))
-        QCOMPARE(fileBytes(layout.to + '/' + file), "the new place's own " + file.toUtf8());
-    QCOMPARE(folderEntries(layout.from), leftInOldPlace);
-    for (const QString &file : std::as_const(leftInOldPlace)) {
-        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(file));
-        QVERIFY2(fileBytes(layout.from + '/' + file) == before, qPrintable(file));
+    QStringList newFiles = alreadyThere;
+    if (oldDatabaseThere == OldDatabaseThere::Copied) {
+        QVERIFY(QFile::copy(layout.from + '/' + database, layout.to + '/' + database));
+        newFiles << database;
     }
+    QMap<QString, QByteArray> newBytes;
+    for (const QString &file : std::as_const(newFiles))
+        newBytes.insert(file, fileBytes(layout.to + '/' + file));
+
+    // Said again on the next run.
+    for (const Run &run : {runMove(layout), runMove(layout)}) {
+        QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(describe(run)));
+        QCOMPARE(run.err, message);
+    }
+
+    for (auto file = newBytes.cbegin(); file != newBytes.cend(); ++file)
+        QVERIFY2(fileBytes(layout.to + '/' + file.key()) == file.value(), qPrintable(file.key()));
     // What did not stay in the old place is in the new one.
-    QSet<QString> expected(alreadyThere.cbegin(), alreadyThere.cend());
+    QSet<QString> expected(newFiles.cbegin(), newFiles.cend());
     for (const QString &file : oldFiles) {
         if (!leftInOldPlace.contains(file))
             expected << file;
@@ -445,6 +479,8 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QStringList newPlace = expected.values();
     newPlace.sort();
     QCOMPARE(folderEntries(layout.to), newPlace);
+    const QString change = changeToOldFiles(layout, leftInOldPlace);
+    QVERIFY2(change.isEmpty(), qPrintable(change));
 }
 
 void OldFilesMove::failedMoveLeavesTheOldFiles()
