@@ -168,7 +168,7 @@ QString describe(const Run &run)
 const QString sharedMemory = QStringLiteral("/dev/shm");
 
 // Whether the new place holds the old database, beside its own files.
-enum class OldDatabaseThere { No, Copied };
+enum class OldDatabaseThere { No, Copied, Linked };
 
 // How one folder comes to have the names of both places.
 enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
@@ -432,6 +432,8 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
     QTest::newRow("the old database, with a journal of its own")
         << QStringList{journal} << OldDatabaseThere::Copied << true << 0 << QStringList{database, journal}
         << databaseAndJournalStay;
+    QTest::newRow("a link to the old database") << QStringList() << OldDatabaseThere::Linked << true << 0
+                                                << QStringList{database, journal} << databaseAndJournalStay;
     QTest::newRow("journal") << QStringList{journal} << none << true << 1
                              << QStringList{database, journal, preferences} << foreignJournal;
     QTest::newRow("journal, and the old database has none")
@@ -454,8 +456,10 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     for (const QString &file : std::as_const(alreadyThere))
         writeFile(layout.to + '/' + file, "the new place's own " + file.toUtf8());
     QStringList newFiles = alreadyThere;
-    if (oldDatabaseThere == OldDatabaseThere::Copied) {
-        QVERIFY(QFile::copy(layout.from + '/' + database, layout.to + '/' + database));
+    if (oldDatabaseThere != OldDatabaseThere::No) {
+        const QString old = layout.from + '/' + database;
+        const QString there = layout.to + '/' + database;
+        QVERIFY(oldDatabaseThere == OldDatabaseThere::Copied ? QFile::copy(old, there) : QFile::link(old, there));
         newFiles << database;
     }
     QMap<QString, QByteArray> newBytes;
