@@ -3,6 +3,7 @@
 #include "processstate.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -20,18 +21,36 @@ const QString journal = QStringLiteral("tbvarndb-journal");
 const QString preferences = QStringLiteral("varnpref.xml");
 const QByteArray preferencesBytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><port>ttyUSB0</port></varnpref>";
 
-QString canonical(const QTemporaryDir &folder)
+// Without its folder a test cannot go on: an empty path would stand for
+// the working folder.
+QString made(const QTemporaryDir &folder)
 {
-    return QDir(folder.path()).canonicalPath();
+    if (!folder.isValid())
+        qFatal("cannot make a temporary folder: %s", qPrintable(folder.errorString()));
+    return folder.path();
 }
 
-// A folder on another file system than the temporary folders'.
-bool apartFromTemporaryFolders(const QString &folder)
+QString canonical(const QTemporaryDir &folder)
 {
+    return QDir(made(folder)).canonicalPath();
+}
+
+const QString oldFolderPattern = QStringLiteral("/old-files-XXXXXX");
+
+// Why the old place cannot lie in `base`, on another file system than the
+// temporary folders'; empty when it can, or when there is no such base.
+QString whyNotApart(const QString &base)
+{
+    if (base.isEmpty())
+        return QString();
     struct stat apart, temporary;
-    return ::stat(QFile::encodeName(folder).constData(), &apart) == 0
-           && ::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) == 0
-           && apart.st_dev != temporary.st_dev;
+    if (::stat(QFile::encodeName(base).constData(), &apart) != 0
+        || ::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) != 0
+        || apart.st_dev == temporary.st_dev)
+        return QStringLiteral("%1 is no other file system than %2").arg(base, QDir::tempPath());
+    const QTemporaryDir probe(base + oldFolderPattern);
+    return probe.isValid() ? QString()
+                           : QStringLiteral("no folder can be made in %1: %2").arg(base, probe.errorString());
 }
 
 // A project folder as scripts/run sees it: the old place build/ui/ and the
@@ -41,7 +60,7 @@ struct Layout
 {
     explicit Layout(const QString &oldBase = QString())
         : oldRoot(oldBase.isEmpty() ? nullptr
-                                    : std::make_unique<QTemporaryDir>(oldBase + QStringLiteral("/old-files-XXXXXX")))
+                                    : std::make_unique<QTemporaryDir>(oldBase + oldFolderPattern))
         , project(canonical(projectRoot))
         , from((oldRoot ? canonical(*oldRoot) : project) + QStringLiteral("/build/ui"))
         , to(project + QStringLiteral("/app/bin"))
@@ -71,14 +90,18 @@ struct Run
     QString err;
 };
 
-// Started from the project's folder, as scripts/run starts it.
-void startMove(QProcess &process, const Layout &layout, const QProcessEnvironment &environment)
+// Started from the project's folder, as scripts/run starts it; `around` is
+// a command that runs the script in a setting of its own.
+void startMove(QProcess &process, const Layout &layout, const QProcessEnvironment &environment,
+               const QStringList &around = {})
 {
+    const QStringList command
+        = around + QStringList{QStringLiteral("bash"), QStringLiteral(MOVE_OLD_FILES), layout.from, layout.to};
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(layout.project);
-    process.start(QStringLiteral("bash"), {QStringLiteral(MOVE_OLD_FILES), layout.from, layout.to});
+    process.start(command.first(), command.mid(1));
     if (!process.waitForStarted())
-        qFatal("cannot start bash");
+        qFatal("cannot start %s", qPrintable(command.first()));
 }
 
 Run endOf(QProcess &process)
@@ -92,17 +115,20 @@ Run endOf(QProcess &process)
     return run;
 }
 
-Run runMove(const Layout &layout)
+Run runMove(const Layout &layout, const QStringList &around = {})
 {
     QProcess process;
-    startMove(process, layout, QProcessEnvironment::systemEnvironment());
+    startMove(process, layout, QProcessEnvironment::systemEnvironment(), around);
     return endOf(process);
 }
 
-// Runs the move and ends it all at once, the way a power cut would, before
-// its change number `stopAt` (from 1) to the watched folder. The folder-
-// changes library counts in each process: it stops every command of the
-// script before its first change, and the test lets them go on in turn.
+// Runs the move and kills it, script and command, before its change number
+// `stopAt` (from 1) to the watched folder. The folder-changes library counts
+// in each process: it stops every command of the script before its first
+// change, and the test lets them go on in turn. This shows that a run ended
+// between any two of its steps leaves what the next run finishes; what has
+// been written stays in the system's cache, so it does not show what a power
+// cut leaves of writes that were not yet on the disk.
 Run runMoveStoppedBefore(const Layout &layout, int stopAt)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -118,9 +144,13 @@ Run runMoveStoppedBefore(const Layout &layout, int stopAt)
             if (goneOn.contains(child) || !hasStopped(child))
                 continue;
             if (goneOn.size() + 1 == stopAt) {
-                ::kill(pid_t(child), SIGKILL);
+                // The script first, while the command it waits for is stopped
+                // and cannot end: the other way round, the script could see
+                // the command fail and run on to its end before its kill.
                 ::kill(pid_t(process.processId()), SIGKILL);
-                return endOf(process);
+                const Run run = endOf(process);
+                ::kill(pid_t(child), SIGKILL);
+                return run;
             }
             goneOn.insert(child);
             ::kill(pid_t(child), SIGCONT);
@@ -137,7 +167,40 @@ QString describe(const Run &run)
 // The other file system for the old place, where the system has one.
 const QString sharedMemory = QStringLiteral("/dev/shm");
 
+// Whether the new place holds the old database, beside its own files.
+enum class OldDatabaseThere { No, Copied, Linked };
+
+// How one folder comes to have the names of both places.
+enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
+
+// Runs a command with the old place bound onto the new one, in a mount
+// namespace of its own: the bind mount ends with it, whatever happens.
+QStringList boundOntoNew(const Layout &layout)
+{
+    return {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user"),
+            QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount --bind -- \"$1\" \"$2\" && shift 2 && exec \"$@\""), QStringLiteral("sh"),
+            layout.from, layout.to};
+}
+
+// Why no bind mount can be made here; empty when one can.
+QString whyNoBindMount(const Layout &layout)
+{
+    QProcess probe;
+    const QStringList command = boundOntoNew(layout) << QStringLiteral("true");
+    probe.start(command.first(), command.mid(1));
+    if (!probe.waitForFinished(60000))
+        return QStringLiteral("no bind mount in a namespace of its own: %1").arg(probe.errorString());
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QStringLiteral("no bind mount in a namespace of its own: %1")
+            .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed());
+    return QString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(OldDatabaseThere)
+Q_DECLARE_METATYPE(TwoNames)
 
 class OldFilesMove : public QObject
 {
@@ -145,10 +208,12 @@ class OldFilesMove : public QObject
 
 private slots:
     void initTestCase();
-    void databaseMovesWithItsJournal_data() { fileSystems(); }
+    void databaseMovesWithItsJournal_data();
     void databaseMovesWithItsJournal();
     void moveStoppedAtAnyStepEndsWhole_data() { fileSystems(); }
     void moveStoppedAtAnyStepEndsWhole();
+    void oneFolderUnderTwoNamesIsLeftAlone_data();
+    void oneFolderUnderTwoNamesIsLeftAlone();
     void fileInNewPlaceIsNeverReplaced_data();
     void fileInNewPlaceIsNeverReplaced();
     void failedMoveLeavesTheOldFiles();
@@ -156,6 +221,7 @@ private slots:
 private:
     void fileSystems();
     void putOldFiles(const Layout &layout, bool withJournal = true);
+    QString changeToOldFiles(const Layout &layout, const QStringList &files);
 
     QTemporaryDir fixture; // the database as a commit ended midway left it
     QStringList rowsBefore;
@@ -163,15 +229,16 @@ private:
 
 void OldFilesMove::initTestCase()
 {
-    const QString path = fixture.filePath(database);
+    const QString path = made(fixture) + '/' + database;
     rowsBefore = writeProfiles(path);
     QCOMPARE(rowsBefore.size(), 3000);
     QVERIFY(interruptCommit(path));
 
     // As found: the database moved without its journal reads malformed or short.
     QTemporaryDir alone;
-    QVERIFY(QFile::copy(path, alone.filePath(database)));
-    const DatabaseContents withoutJournal = contentsOf(alone.filePath(database));
+    const QString copy = made(alone) + '/' + database;
+    QVERIFY(QFile::copy(path, copy));
+    const DatabaseContents withoutJournal = contentsOf(copy);
     QVERIFY2(withoutJournal.integrity != QLatin1String("ok") || withoutJournal.rows != rowsBefore,
              qPrintable(withoutJournal.integrity));
 }
@@ -195,13 +262,47 @@ void OldFilesMove::putOldFiles(const Layout &layout, bool withJournal)
     writeFile(layout.from + '/' + preferences, preferencesBytes);
 }
 
+// What is no longer as it was put in the old place; empty when nothing is.
+// The database, read with its journal, must give every profile: this rolls
+// the journal back, so it comes last.
+QString OldFilesMove::changeToOldFiles(const Layout &layout, const QStringList &files)
+{
+    if (folderEntries(layout.from) != files)
+        return QStringLiteral("the old place holds %1").arg(folderEntries(layout.from).join(' '));
+    for (const QString &file : files) {
+        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(file));
+        if (fileBytes(layout.from + '/' + file) != before)
+            return file + QStringLiteral(" changed");
+    }
+    if (!files.contains(database) || !files.contains(journal))
+        return QString();
+    const DatabaseContents old = contentsOf(layout.from + '/' + database);
+    if (old.integrity != QLatin1String("ok") || old.rows != rowsBefore)
+        return QStringLiteral("the old database reads %1 profiles: %2").arg(old.rows.size()).arg(old.integrity);
+    return QString();
+}
+
+void OldFilesMove::databaseMovesWithItsJournal_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("copyAlreadyThere");
+    QTest::newRow("one file system: linked") << QString() << false;
+    QTest::newRow("another file system: copied") << sharedMemory << false;
+    // As a copy by hand leaves it, or a move of the database alone that was
+    // stopped between its copy and the removal of the old name.
+    QTest::newRow("its copy already there without the journal") << QString() << true;
+}
+
 void OldFilesMove::databaseMovesWithItsJournal()
 {
     QFETCH(QString, oldBase);
-    if (!oldBase.isEmpty() && !apartFromTemporaryFolders(oldBase))
-        QSKIP("no other file system for the old place");
+    QFETCH(bool, copyAlreadyThere);
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     putOldFiles(layout);
+    if (copyAlreadyThere)
+        QVERIFY(QFile::copy(fixture.filePath(database), layout.to + '/' + database));
 
     const Run run = runMove(layout);
 
@@ -223,8 +324,8 @@ void OldFilesMove::databaseMovesWithItsJournal()
 void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
 {
     QFETCH(QString, oldBase);
-    if (!oldBase.isEmpty() && !apartFromTemporaryFolders(oldBase))
-        QSKIP("no other file system for the old place");
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     int steps = 0;
     for (int stopAt = 1;; ++stopAt) {
         Layout layout(oldBase);
@@ -263,9 +364,42 @@ void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
     QVERIFY2(steps >= 6, qPrintable(QString::number(steps)));
 }
 
+void OldFilesMove::oneFolderUnderTwoNamesIsLeftAlone_data()
+{
+    QTest::addColumn<TwoNames>("twoNames");
+    QTest::newRow("app/bin a link to build/ui") << TwoNames::NewIsLinkToOld;
+    QTest::newRow("build/ui a link to app/bin") << TwoNames::OldIsLinkToNew;
+    QTest::newRow("build/ui bound onto app/bin") << TwoNames::OldBoundOntoNew;
+}
+
+void OldFilesMove::oneFolderUnderTwoNamesIsLeftAlone()
+{
+    QFETCH(TwoNames, twoNames);
+    Layout layout;
+    QStringList around;
+    if (twoNames == TwoNames::OldBoundOntoNew) {
+        if (const QString why = whyNoBindMount(layout); !why.isEmpty())
+            return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+        around = boundOntoNew(layout);
+    } else {
+        const bool newIsLink = twoNames == TwoNames::NewIsLinkToOld;
+        const QString &link = newIsLink ? layout.to : layout.from;
+        QVERIFY(QDir(link).removeRecursively() && QFile::link(newIsLink ? layout.from : layout.to, link));
+    }
+    putOldFiles(layout);
+    const QStringList oldFiles = folderEntries(layout.from);
+
+    const Run run = runMove(layout, around);
+
+    const QString change = changeToOldFiles(layout, oldFiles);
+    QVERIFY2(change.isEmpty(), qPrintable(change));
+    QVERIFY2(run.finished && run.exitCode == 0 && run.out.isEmpty() && run.err.isEmpty(), qPrintable(describe(run)));
+}
+
 void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
 {
-    QTest::addColumn<QStringList>("alreadyThere");
+    QTest::addColumn<QStringList>("alreadyThere"); // the new place's own
+    QTest::addColumn<OldDatabaseThere>("oldDatabaseThere");
     QTest::addColumn<bool>("oldJournal");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("leftInOldPlace");
@@ -274,19 +408,44 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
     const QString foreignJournal = QStringLiteral(
         "scripts/run: app/bin/ holds a tbvarndb-journal without a tbvarndb, and it is not the journal of "
         "build/ui/tbvarndb.\nNothing was moved. If nothing needs app/bin/tbvarndb-journal, remove it and run again.\n");
-    QTest::newRow("database") << QStringList{database} << true << 0 << QStringList{database, journal} << QString();
-    QTest::newRow("database and journal")
-        << QStringList{database, journal} << true << 0 << QStringList{database, journal} << QString();
-    QTest::newRow("journal") << QStringList{journal} << true << 1 << QStringList{database, journal, preferences}
-                             << foreignJournal;
+    const QString databaseAndJournalStay = QStringLiteral(
+        "scripts/run: did not move build/ui/tbvarndb and build/ui/tbvarndb-journal: app/bin/ has a tbvarndb of its "
+        "own, which the program uses.\nTo use the one in build/ui/ instead, quit the program, then move both into "
+        "app/bin/, over the files of the same names there. Removing them ends this message.\n");
+    const QString databaseStays = QStringLiteral(
+        "scripts/run: did not move build/ui/tbvarndb: app/bin/ has a tbvarndb of its own, which the program uses.\n"
+        "To use the one in build/ui/ instead, quit the program, then move it over app/bin/tbvarndb and remove "
+        "app/bin/tbvarndb-journal if there is one. Removing it ends this message.\n");
+    const QString preferencesStay = QStringLiteral(
+        "scripts/run: did not move build/ui/varnpref.xml: app/bin/ has a varnpref.xml of its own, which the program "
+        "uses.\nTo use the one in build/ui/ instead, quit the program, then move it over app/bin/varnpref.xml. "
+        "Removing it ends this message.\n");
+    const auto none = OldDatabaseThere::No;
+    // As a start of the program leaves it after a run stopped once the
+    // journal was over: it removes that journal and makes a new database.
+    QTest::newRow("database") << QStringList{database} << none << true << 0 << QStringList{database, journal}
+                              << databaseAndJournalStay;
+    QTest::newRow("database, and the old one has no journal")
+        << QStringList{database} << none << false << 0 << QStringList{database} << databaseStays;
+    QTest::newRow("database and journal") << QStringList{database, journal} << none << true << 0
+                                          << QStringList{database, journal} << databaseAndJournalStay;
+    QTest::newRow("the old database, with a journal of its own")
+        << QStringList{journal} << OldDatabaseThere::Copied << true << 0 << QStringList{database, journal}
+        << databaseAndJournalStay;
+    QTest::newRow("a link to the old database") << QStringList() << OldDatabaseThere::Linked << true << 0
+                                                << QStringList{database, journal} << databaseAndJournalStay;
+    QTest::newRow("journal") << QStringList{journal} << none << true << 1
+                             << QStringList{database, journal, preferences} << foreignJournal;
     QTest::newRow("journal, and the old database has none")
-        << QStringList{journal} << false << 1 << QStringList{database, preferences} << foreignJournal;
-    QTest::newRow("preferences") << QStringList{preferences} << true << 0 << QStringList{preferences} << QString();
+        << QStringList{journal} << none << false << 1 << QStringList{database, preferences} << foreignJournal;
+    QTest::newRow("preferences") << QStringList{preferences} << none << true << 0 << QStringList{preferences}
+                                 << preferencesStay;
 }
 
 void OldFilesMove::fileInNewPlaceIsNeverReplaced()
 {
     QFETCH(QStringList, alreadyThere);
+    QFETCH(OldDatabaseThere, oldDatabaseThere);
     QFETCH(bool, oldJournal);
     QFETCH(int, exitCode);
     QFETCH(QStringList, leftInOldPlace);
@@ -296,20 +455,27 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     const QStringList oldFiles = folderEntries(layout.from);
     for (const QString &file : std::as_const(alreadyThere))
         writeFile(layout.to + '/' + file, "the new place's own " + file.toUtf8());
-
-    const Run run = runMove(layout);
-
-    QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(describe(run)));
-    QCOMPARE(run.err, message);
-    for (const QString &file : std::as_const(alreadyThere))
-        QCOMPARE(fileBytes(layout.to + '/' + file), "the new place's own " + file.toUtf8());
-    QCOMPARE(folderEntries(layout.from), leftInOldPlace);
-    for (const QString &file : std::as_const(leftInOldPlace)) {
-        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(file));
-        QVERIFY2(fileBytes(layout.from + '/' + file) == before, qPrintable(file));
+    QStringList newFiles = alreadyThere;
+    if (oldDatabaseThere != OldDatabaseThere::No) {
+        const QString old = layout.from + '/' + database;
+        const QString there = layout.to + '/' + database;
+        QVERIFY(oldDatabaseThere == OldDatabaseThere::Copied ? QFile::copy(old, there) : QFile::link(old, there));
+        newFiles << database;
     }
+    QMap<QString, QByteArray> newBytes;
+    for (const QString &file : std::as_const(newFiles))
+        newBytes.insert(file, fileBytes(layout.to + '/' + file));
+
+    // Said again on the next run.
+    for (const Run &run : {runMove(layout), runMove(layout)}) {
+        QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(describe(run)));
+        QCOMPARE(run.err, message);
+    }
+
+    for (auto file = newBytes.cbegin(); file != newBytes.cend(); ++file)
+        QVERIFY2(fileBytes(layout.to + '/' + file.key()) == file.value(), qPrintable(file.key()));
     // What did not stay in the old place is in the new one.
-    QSet<QString> expected(alreadyThere.cbegin(), alreadyThere.cend());
+    QSet<QString> expected(newFiles.cbegin(), newFiles.cend());
     for (const QString &file : oldFiles) {
         if (!leftInOldPlace.contains(file))
             expected << file;
@@ -317,6 +483,8 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QStringList newPlace = expected.values();
     newPlace.sort();
     QCOMPARE(folderEntries(layout.to), newPlace);
+    const QString change = changeToOldFiles(layout, leftInOldPlace);
+    QVERIFY2(change.isEmpty(), qPrintable(change));
 }
 
 void OldFilesMove::failedMoveLeavesTheOldFiles()

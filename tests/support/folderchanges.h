@@ -1,8 +1,10 @@
 #pragma once
 
 // A program linked with this library ahead of the C library can be stopped
-// between any two changes it makes to one folder, the way a crash or a power
-// cut would stop it. Set in its environment:
+// between any two changes it makes to one folder, the way a crash would stop
+// it. What it wrote stays in the system's cache, so this shows nothing of
+// what a power cut leaves of writes not yet on the disk. Set in its
+// environment:
 //   FOLDER_CHANGES_WATCH    the folder, as an absolute path without symlinks;
 //   FOLDER_CHANGES_STOP_AT  the number of the change (from 1) to stop before;
 //   FOLDER_CHANGES_SIGNAL   "KILL" (the default) or "STOP";
