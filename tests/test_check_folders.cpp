@@ -100,8 +100,9 @@ class CheckFolders : public QObject
 private slots:
     void initTestCase()
     {
+        // QSKIP with a text alone is a GNU extension of variadic macros to clang.
         if (::geteuid() != 0)
-            QSKIP("acting as another user needs root");
+            return QTest::qSkip("acting as another user needs root", __FILE__, __LINE__);
     }
 
     void givesBackAnotherUsersFolders_data() { clonePaths(); }
