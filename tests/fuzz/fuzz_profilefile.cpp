@@ -382,7 +382,7 @@ void readRawFile(const QByteArray &bytes)
     // a deeply nested file the tokens' own verdict stands in.
     const bool wellFormed = tokens.deepestLevel > 500
         ? !tokens.error
-        : QDomDocument().setContent(bytes, false) || (tokens.doctypeMisplaced && !tokens.error);
+        : QDomDocument().setContent(bytes) || (tokens.doctypeMisplaced && !tokens.error);
     const bool declaresEntities = std::any_of(tokens.doctypes.begin(), tokens.doctypes.end(), declaresEntity);
     const ModelResult expected = model(tokens.children);
 
