@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <type_traits>
 
 namespace {
 
@@ -66,6 +67,27 @@ std::string timeText(const std::vector<double> &seconds)
     return number("%.1f us", *middle * 1e6) + number(" (%.1f%%)", spread(seconds) * 100);
 }
 
+// Google Benchmark 1.8 replaced a run's error_occurred by skipped, which
+// also covers a run skipped with a message: neither has times. The header
+// at hand decides which member there is.
+template <typename Run, typename = void>
+struct HasSkipped : std::false_type
+{
+};
+template <typename Run>
+struct HasSkipped<Run, std::void_t<decltype(Run::skipped)>> : std::true_type
+{
+};
+
+template <typename Run>
+bool withoutTimes(const Run &run)
+{
+    if constexpr (HasSkipped<Run>::value)
+        return run.skipped != decltype(run.skipped)(); // NotSkipped is zero
+    else
+        return run.error_occurred;
+}
+
 } // namespace
 
 RatioReporter::RatioReporter(std::string title, std::vector<std::string> ways,
@@ -81,7 +103,7 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred)
+        if (run.run_type != Run::RT_Iteration || withoutTimes(run))
             continue;
         const std::string &name = run.run_name.function_name;
         const auto slash = name.find('/');

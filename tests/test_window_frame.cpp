@@ -165,7 +165,7 @@ void WindowFrame::editItemsActOnTheFocusedField()
 {
     WindowFixture fixture;
     mainWindow *window = fixture.window();
-    QApplication::setActiveWindow(window);
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QApplication::clipboard()->clear();
 
@@ -231,7 +231,7 @@ void WindowFrame::quitEndsTheEventLoopWithoutQuestion()
         QVERIFY(!mainMenuBar::instance()->isVisible());
     }
     focused->setFocus();
-    QApplication::setActiveWindow(focused->window());
+    focused->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(focused->window()));
 
     QSignalSpy quit(item("FileQuit"), &QAction::triggered);

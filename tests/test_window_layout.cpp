@@ -347,7 +347,7 @@ void WindowLayout::returnAndEscapePressNoButton()
 {
     WindowFixture fixture;
     mainWindow *window = fixture.window();
-    QApplication::setActiveWindow(window);
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
 
     const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
@@ -372,7 +372,7 @@ void WindowLayout::tabPassesOverLabelsAndDisabledControls()
 {
     WindowFixture fixture;
     mainWindow *window = fixture.window();
-    QApplication::setActiveWindow(window);
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
 
     for (const QStringList &page : {generalFocus, advancedFocus}) {

@@ -2,6 +2,7 @@
 
 #include "objectrecord.h"
 
+#include <array>
 #include <variant>
 #include <vector>
 
@@ -55,6 +56,6 @@ struct GeneralSetting
 
 // The car type first, then the settings in the order of their registers,
 // which is the order in which the page is redrawn.
-const std::vector<GeneralSetting> &generalSettings();
+const std::array<GeneralSetting, 12> &generalSettings();
 
 std::vector<ObjectRecord> generalSettingObjects();

@@ -50,8 +50,14 @@ const char16_t awkwardUnits[] = {u'a',    u'\r',   u'\n',   u'\t',   u' ',    u'
                                  0x2028,  0xD800,  0xDBFF,  0xDC00,  0xDFFF,  0xFFFE,  0xFFFF, 0xFFFD,
                                  0xFEFF,  0xE000,  u'0',    u'Z',    u'\u00e9', u'-',  u';',   u'?'};
 
+// No escape takes more than five bytes for one UTF-16 unit.
+constexpr qsizetype longestEscape = 5;
+
 // Mostly awkward characters and ASCII, now and then any UTF-16 unit, and now
-// and then repeated into a text long enough to pass the size bound.
+// and then repeated up to just past the length at which its escapes alone
+// pass the size bound. No longer: under AddressSanitizer Qt 6.8's writer
+// takes seconds for a text of some 16,000 units that mixes escapes with
+// other characters (30 ms without it), and slow inputs are findings here.
 QString consumeText(FuzzedDataProvider &data)
 {
     QString text;
@@ -66,7 +72,8 @@ QString consumeText(FuzzedDataProvider &data)
             text += QChar(data.ConsumeIntegral<char16_t>());
     }
     if (data.ConsumeIntegralInRange<int>(0, 15) == 0)
-        text = text.repeated(data.ConsumeIntegralInRange<int>(1, 5000));
+        text = text.repeated(data.ConsumeIntegralInRange<qsizetype>(
+            1, documentedSizeBound / longestEscape / std::max<qsizetype>(text.size(), 1) + 1));
     return text;
 }
 
@@ -90,11 +97,11 @@ bool allowedInXml(const QString &text)
     return true;
 }
 
-// No escape takes more than five bytes for one UTF-16 unit, and the rest of
-// a file is well under 1 KB: only texts beyond this can make it too large.
+// The rest of a file is well under 1 KB: only texts beyond this can make it
+// too large.
 bool mayPassSizeBound(const QString &name, const QString &carType)
 {
-    return 5 * (name.size() + carType.size()) + 1024 > documentedSizeBound;
+    return longestEscape * (name.size() + carType.size()) + 1024 > documentedSizeBound;
 }
 
 struct Row
@@ -382,7 +389,7 @@ void readRawFile(const QByteArray &bytes)
     // a deeply nested file the tokens' own verdict stands in.
     const bool wellFormed = tokens.deepestLevel > 500
         ? !tokens.error
-        : QDomDocument().setContent(bytes, false) || (tokens.doctypeMisplaced && !tokens.error);
+        : QDomDocument().setContent(bytes) || (tokens.doctypeMisplaced && !tokens.error);
     const bool declaresEntities = std::any_of(tokens.doctypes.begin(), tokens.doctypes.end(), declaresEntity);
     const ModelResult expected = model(tokens.children);
 
