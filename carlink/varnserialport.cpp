@@ -3,6 +3,8 @@
 #include "replyscan.h"
 #include "userdialogs.h"
 
+#include <QSocketNotifier>
+
 namespace {
 
 using RegisterMember = std::uint8_t VarnSerialPort::*;
@@ -65,16 +67,36 @@ bool VarnSerialPort::open(OpenMode openMode)
         return true;
     if (!QSerialPort::open(openMode))
         return false;
+    watchForHangUp();
     // Devices without modem lines (a pseudo-terminal) refuse this; the port
     // still works. A device lost in this instant has closed it again.
     setDataTerminalReady(false);
     return isOpen();
 }
 
+void VarnSerialPort::close()
+{
+    // Its descriptor's number soon belongs to another file.
+    delete hangUpWatch;
+    hangUpWatch = nullptr;
+    QSerialPort::close();
+}
+
+void VarnSerialPort::watchForHangUp()
+{
+    // A terminal that has hung up (an adapter pulled out, the far end of a
+    // pseudo-terminal closed) reads nothing and polls ready for ever. Qt 6.4
+    // reports that as ReadError; from Qt 6.6.1 on the port reports nothing
+    // and would keep the event loop busy. A terminal reports an exceptional
+    // condition (POLLHUP, POLLERR) only once it has gone.
+    hangUpWatch = new QSocketNotifier(handle(), QSocketNotifier::Exception, this);
+    connect(hangUpWatch, &QSocketNotifier::activated, this, &VarnSerialPort::close);
+}
+
 void VarnSerialPort::closeOnLostDevice(QSerialPort::SerialPortError error)
 {
-    // An adapter pulled out makes the port report errors in a tight loop;
-    // the next Read or Write opens it again.
+    // A lost device makes the port report errors in a tight loop; the next
+    // Read or Write opens it again.
     const bool deviceLost = error == ReadError || error == WriteError || error == ResourceError;
     if (deviceLost && isOpen())
         close();

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 
+class QSocketNotifier;
+
 // The car at the other end of the serial adapter: its eighteen one-byte
 // registers and car type, the serial protocol that reads and writes them,
 // and the named profiles kept in the profile database and exchange files.
@@ -62,6 +64,7 @@ public:
     // opens the remembered port twice at start-up); DTR is dropped after
     // every open.
     bool open(OpenMode openMode) override;
+    void close() override;
 
     void Event_DataAvailable();
     // What Event_DataAvailable does with the bytes it read at the port: one
@@ -93,6 +96,7 @@ private:
     bool prepareDB();
     bool reOpenPort();
     void closeOnLostDevice(QSerialPort::SerialPortError error);
+    void watchForHangUp();
 
     ProfileValues liveValues() const;
     void takeValues(const ProfileValues &values);
@@ -113,4 +117,6 @@ private:
     QByteArray buffer;
     QString mode = QStringLiteral("none");
     std::optional<ProfileTable> profiles;
+    // Set while the port is open.
+    QSocketNotifier *hangUpWatch = nullptr;
 };

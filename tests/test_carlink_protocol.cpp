@@ -10,6 +10,7 @@
 #include "varnserialport.h"
 
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 
 #include <memory>
@@ -406,6 +407,8 @@ void CarLinkProtocol::hangUpClosesPortAndNextReadReports()
     link.car.hangUp();
 
     QTRY_VERIFY(!link.port->isOpen());
+    // Nothing is left to wake the event loop for the hung-up terminal.
+    QVERIFY(link.port->findChildren<QSocketNotifier *>().isEmpty());
     // Left open, the port would report the lost device tens of thousands of
     // times while the loop runs.
     QTest::qWait(50);

@@ -1,6 +1,8 @@
 #include "caremulator.h"
 #include "buildversion.h"
 #include "cartypes.h"
+#include "linesettingcalls.h"
+#include "modemlinecalls.h"
 #include "registerblocks.h"
 #include "startupfixture.h"
 #include "varnserialport.h"
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+
+#include <termios.h>
 
 namespace {
 
@@ -26,6 +30,82 @@ QByteArray withRegister(QByteArray registers3to17, int number, quint8 value)
     registers3to17[number - 3] = char(value);
     return registers3to17;
 }
+
+QString bitRate(speed_t speed)
+{
+    const struct
+    {
+        speed_t code;
+        int bitsPerSecond;
+    } rates[] = {
+        {B1200, 1200},   {B2400, 2400},   {B4800, 4800},   {B9600, 9600},
+        {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200},
+    };
+    for (const auto &rate : rates) {
+        if (rate.code == speed)
+            return QStringLiteral("%1 bit/s").arg(rate.bitsPerSecond);
+    }
+    return QStringLiteral("speed code %1").arg(speed);
+}
+
+QString dataBits(tcflag_t controlFlags)
+{
+    const struct
+    {
+        tcflag_t size;
+        int bits;
+    } sizes[] = {{CS5, 5}, {CS6, 6}, {CS7, 7}, {CS8, 8}};
+    for (const auto &size : sizes) {
+        if (size.size == (controlFlags & CSIZE))
+            return QStringLiteral("%1 data bits").arg(size.bits);
+    }
+    Q_UNREACHABLE();
+}
+
+QString parity(tcflag_t controlFlags)
+{
+    if (!(controlFlags & PARENB))
+        return QStringLiteral("no parity");
+    const bool odd = controlFlags & PARODD;
+    if (controlFlags & CMSPAR)
+        return odd ? QStringLiteral("mark parity") : QStringLiteral("space parity");
+    return odd ? QStringLiteral("odd parity") : QStringLiteral("even parity");
+}
+
+// The serial line as the car meets it: the terminal's settings at the car's
+// end, and DTR as the window's port left it. A pseudo-terminal carries
+// neither parity nor a character size other than eight bits, so those two
+// are every one the program set on its port (Qt sets them, then changes
+// other settings on top of what the terminal kept). Qt's own port defaults
+// are the car's settings, so only the line itself shows what the program set.
+QString carLine(const CarEmulator &car, int portDescriptor)
+{
+    QStringList sizes;
+    QStringList parities;
+    for (const termios &set : lineSettingsSet(portDescriptor)) {
+        sizes << dataBits(set.c_cflag);
+        parities << parity(set.c_cflag);
+    }
+    if (sizes.isEmpty())
+        return QStringLiteral("nothing set on the port");
+    sizes.removeDuplicates();
+    parities.removeDuplicates();
+    const termios line = car.line();
+    return QStringList{
+        bitRate(cfgetispeed(&line)) + QStringLiteral(" in"),
+        bitRate(cfgetospeed(&line)) + QStringLiteral(" out"),
+        sizes.join(QStringLiteral(" and ")),
+        parities.join(QStringLiteral(" and ")),
+        line.c_cflag & CSTOPB ? QStringLiteral("2 stop bits") : QStringLiteral("1 stop bit"),
+        line.c_cflag & CRTSCTS ? QStringLiteral("RTS/CTS") : QStringLiteral("no RTS/CTS"),
+        line.c_iflag & (IXON | IXOFF) ? QStringLiteral("XON/XOFF") : QStringLiteral("no XON/XOFF"),
+        dataTerminalReadyAsserted(portDescriptor) ? QStringLiteral("DTR asserted")
+                                                  : QStringLiteral("DTR not asserted"),
+    }.join(QStringLiteral(", "));
+}
+
+const QString theCarsLine = QStringLiteral("9600 bit/s in, 9600 bit/s out, 8 data bits, no parity, "
+                                          "1 stop bit, no RTS/CTS, no XON/XOFF, DTR not asserted");
 
 bool readWriteEnabled(const mainWindow &window)
 {
@@ -60,6 +140,11 @@ class StartUp : public QObject
 {
     Q_OBJECT
 
+public:
+    // When the window opens the car's port.
+    enum class Moment { StartUp, PortChoice, Read, Write };
+    Q_ENUM(Moment)
+
 private slots:
     void rememberedPortOpens_data();
     void rememberedPortOpens();
@@ -72,6 +157,8 @@ private slots:
     void portThatCannotOpen();
     void rememberedPortThatCannotOpen();
     void hangUpDuringReadLeavesAWorkingWindow();
+    void carMeetsItsLine_data();
+    void carMeetsItsLine();
     void twoRowsWithOneNameUseTheFirst();
     void rowKeepsTheListedPortWhenPortsChange();
 };
@@ -292,6 +379,42 @@ void StartUp::hangUpDuringReadLeavesAWorkingWindow()
     window.PushButton_Read->click();
     QTRY_COMPARE(window.EditField_Byte3->text(), QStringLiteral("50"));
     QCOMPARE(fixture.dialogs.messages, QStringList{portError});
+}
+
+void StartUp::carMeetsItsLine_data()
+{
+    QTest::addColumn<Moment>("moment");
+    QTest::newRow("start-up with the remembered port") << Moment::StartUp;
+    QTest::newRow("port chosen") << Moment::PortChoice;
+    QTest::newRow("Read opens the port again") << Moment::Read;
+    QTest::newRow("Write opens the port again") << Moment::Write;
+}
+
+void StartUp::carMeetsItsLine()
+{
+    QFETCH(Moment, moment);
+    WindowFixture fixture;
+    CarEmulator &car = fixture.addCar();
+    ListedPorts ports({{"ttyVarn0", car.portPath()}});
+    if (moment != Moment::PortChoice)
+        PreferencesFile(fixture).write(PreferencesFile::expectedFor("ttyVarn0"));
+    forgetModemLineCalls();
+    forgetLineSettings();
+    mainWindow &window = *fixture.window();
+
+    if (moment != Moment::StartUp) {
+        forgetModemLineCalls();
+        forgetLineSettings();
+    }
+    if (moment == Moment::PortChoice)
+        window.PopupMenu_SerialPort->setCurrentIndex(0);
+    else if (moment == Moment::Read)
+        window.PushButton_Read->click();
+    else if (moment == Moment::Write)
+        window.PushButton_Write->click();
+
+    QVERIFY(window.VarnSerialPort1->isOpen());
+    QCOMPARE(carLine(car, int(window.VarnSerialPort1->handle())), theCarsLine);
 }
 
 void StartUp::twoRowsWithOneNameUseTheFirst()

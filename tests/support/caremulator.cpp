@@ -41,6 +41,13 @@ CarEmulator::~CarEmulator()
         ::close(slaveKeptOpen);
 }
 
+termios CarEmulator::line() const
+{
+    termios settings{};
+    tcgetattr(master, &settings);
+    return settings;
+}
+
 void CarEmulator::send(const QByteArray &bytes)
 {
     if (master < 0)

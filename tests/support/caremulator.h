@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <termios.h>
+
 class QSocketNotifier;
 
 // A car at the far end of a pseudo-terminal. The program opens portPath()
@@ -20,6 +22,9 @@ public:
 
     bool isOpen() const { return master >= 0; }
     QString portPath() const { return slavePath; }
+    // The terminal's settings as the car meets them (the master reads the
+    // settings that the program's side has set).
+    termios line() const;
 
     // Sent back whole for every read request; empty: the car stays silent.
     void setReply(const QByteArray &reply) { replyBlock = reply; }

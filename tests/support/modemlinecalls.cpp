@@ -40,6 +40,20 @@ void forgetModemLineCalls()
     record().calls.clear();
 }
 
+bool dataTerminalReadyAsserted(int descriptor)
+{
+    bool asserted = true;
+    for (const ModemLineCall &call : modemLineCalls()) {
+        if (call.descriptor != descriptor)
+            continue;
+        if (call.request == TIOCMSET)
+            asserted = call.lines & TIOCM_DTR;
+        else if (call.lines & TIOCM_DTR)
+            asserted = call.request == TIOCMBIS;
+    }
+    return asserted;
+}
+
 extern "C" int ioctl(int descriptor, unsigned long request, ...) noexcept
 {
     using Ioctl = int (*)(int, unsigned long, ...);

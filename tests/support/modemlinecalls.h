@@ -16,3 +16,6 @@ struct ModemLineCall
 
 std::vector<ModemLineCall> modemLineCalls();
 void forgetModemLineCalls();
+// Whether DTR stands asserted on `descriptor` after the calls recorded for
+// it, taken as asserted before them, as opening a serial device leaves it.
+bool dataTerminalReadyAsserted(int descriptor);
