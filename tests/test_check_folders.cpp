@@ -93,6 +93,22 @@ struct Clone
     const QString path;
 };
 
+// The script stops the user with advice; the advice line that starts with
+// `start`, pasted as printed, lets the next check pass without a word.
+void followAdvice(const Clone &clone, const QString &start, bool asOtherUser)
+{
+    const Result stopped = clone.check();
+    QCOMPARE(stopped.exitCode, 1);
+    const QString line = adviceLine(stopped.err, start);
+    QVERIFY2(!line.isEmpty(), qPrintable(stopped.err));
+
+    const Result pasted = paste(line, asOtherUser);
+    QVERIFY2(pasted.exitCode == 0, qPrintable(line + QLatin1Char('\n') + pasted.err));
+    const Result next = clone.check();
+    QCOMPARE(next.err, QString());
+    QCOMPARE(next.exitCode, 0);
+}
+
 } // namespace
 
 class CheckFolders : public QObject
@@ -117,16 +133,9 @@ private slots:
             forms << QStringLiteral("sudo ");
         for (const QString &form : forms) {
             giveTo(QStringLiteral("root"), clone.path + QStringLiteral("/build"));
-            const Result stopped = clone.check();
-            QCOMPARE(stopped.exitCode, 1);
-            const QString line = adviceLine(stopped.err, form);
-            QVERIFY2(!line.isEmpty(), qPrintable(stopped.err));
-
-            const Result pasted = paste(line, false);
-            QVERIFY2(pasted.exitCode == 0, qPrintable(line + QLatin1Char('\n') + pasted.err));
-            const Result next = clone.check();
-            QCOMPARE(next.err, QString());
-            QCOMPARE(next.exitCode, 0);
+            followAdvice(clone, form, false);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -137,16 +146,7 @@ private slots:
         const Clone clone(name);
         QVERIFY(QFile::setPermissions(clone.path + QStringLiteral("/build/ui"),
                                       QFile::ReadOwner | QFile::ExeOwner));
-        const Result stopped = clone.check();
-        QCOMPARE(stopped.exitCode, 1);
-        const QString line = adviceLine(stopped.err, QStringLiteral("chmod "));
-        QVERIFY2(!line.isEmpty(), qPrintable(stopped.err));
-
-        const Result pasted = paste(line, true);
-        QVERIFY2(pasted.exitCode == 0, qPrintable(line + QLatin1Char('\n') + pasted.err));
-        const Result next = clone.check();
-        QCOMPARE(next.err, QString());
-        QCOMPARE(next.exitCode, 0);
+        followAdvice(clone, QStringLiteral("chmod "), true);
     }
 
 private:
