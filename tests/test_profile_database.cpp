@@ -195,27 +195,36 @@ void ProfileDatabase::createRefusesStoredAndEmptyNames()
 void ProfileDatabase::namesWithSqlCharacters_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("quote") << QStringLiteral("O'Brien's car");
-    QTest::newRow("statement") << QStringLiteral("x'); DROP TABLE carprofiles; --");
-    QTest::newRow("comment") << QStringLiteral("-- street");
-    QTest::newRow("semicolon") << QStringLiteral("a;b");
-    QTest::newRow("double quote and wildcards") << QStringLiteral("\"50% _off_\"");
-    QTest::newRow("placeholders") << QStringLiteral("? :name @x $y");
-    QTest::newRow("blanks and non-ASCII") << QStringLiteral("  Grüne Strecke  ");
+    // Stored beside it; each must be left alone.
+    QTest::addColumn<QStringList>("neighbours");
+    const QStringList other{QStringLiteral("Other")};
+    QTest::newRow("quote") << QStringLiteral("O'Brien's car") << other;
+    QTest::newRow("statement") << QStringLiteral("x'); DROP TABLE carprofiles; --") << other;
+    QTest::newRow("comment") << QStringLiteral("-- street") << other;
+    QTest::newRow("semicolon") << QStringLiteral("a;b") << other;
+    // Beside names that it would match as a pattern, and in another letter case.
+    QTest::newRow("double quote and wildcards")
+        << QStringLiteral("\"50% _off_\"")
+        << QStringList{QStringLiteral("\"50 or more XoffX\""), QStringLiteral("\"50% _OFF_\"")};
+    QTest::newRow("placeholders") << QStringLiteral("? :name @x $y") << other;
+    QTest::newRow("blanks and non-ASCII") << QStringLiteral("  Grüne Strecke  ") << other;
 }
 
 void ProfileDatabase::namesWithSqlCharacters()
 {
     QFETCH(QString, name);
+    QFETCH(QStringList, neighbours);
+    neighbours.sort();
 
     TempAppFolder folder;
     ScriptedDialogs dialogs;
     VarnSerialPort car;
-    QVERIFY(car.createProfile(QStringLiteral("Other")));
+    for (const QString &neighbour : std::as_const(neighbours))
+        QVERIFY(car.createProfile(neighbour));
     QVERIFY(car.createProfile(name));
-    QStringList bothNames{name, QStringLiteral("Other")};
-    bothNames.sort();
-    QCOMPARE(sortedNames(car), bothNames);
+    QStringList allNames = neighbours + QStringList{name};
+    allNames.sort();
+    QCOMPARE(sortedNames(car), allNames);
 
     car.setRegisters(someValues);
     car.saveProfile(name);
@@ -226,7 +235,7 @@ void ProfileDatabase::namesWithSqlCharacters()
     QCOMPARE(car.registers(), someValues);
 
     car.deleteProfile(name);
-    QCOMPARE(car.listProfiles(), QStringList{QStringLiteral("Other")});
+    QCOMPARE(sortedNames(car), neighbours);
     QCOMPARE(dialogs.messages, QStringList());
 }
 
