@@ -15,6 +15,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <cerrno>
+#include <optional>
 #include <termios.h>
 
 namespace {
@@ -154,6 +156,7 @@ private slots:
     void writeSendsTheEditedBlock();
     void defaultThenWriteSendsTheCarTypeDefaults_data();
     void defaultThenWriteSendsTheCarTypeDefaults();
+    void portThatCannotOpen_data();
     void portThatCannotOpen();
     void rememberedPortThatCannotOpen();
     void hangUpDuringReadLeavesAWorkingWindow();
@@ -315,16 +318,31 @@ void StartUp::defaultThenWriteSendsTheCarTypeDefaults()
     QCOMPARE(setup.car.writtenBlocks().first(), block);
 }
 
+void StartUp::portThatCannotOpen_data()
+{
+    QTest::addColumn<bool>("lostAsItOpens");
+    QTest::newRow("no such device") << false;
+    // The adapter pulled out the moment it opened: the drop of DTR that
+    // follows fails with EIO.
+    QTest::newRow("device lost as it opens") << true;
+}
+
 void StartUp::portThatCannotOpen()
 {
+    QFETCH(bool, lostAsItOpens);
     WindowFixture fixture;
     CarEmulator &car = fixture.addCar();
-    ListedPorts ports({{"ttyVarn0", car.portPath()}, deadPort("ttyDead")});
+    const SerialPortEntry dead = lostAsItOpens ? SerialPortEntry{"ttyDead", fixture.addCar().portPath()}
+                                               : deadPort("ttyDead");
+    ListedPorts ports({{"ttyVarn0", car.portPath()}, dead});
     PreferencesFile preferences(fixture);
     mainWindow &window = *fixture.window();
     window.PopupMenu_SerialPort->setCurrentIndex(0);
     QVERIFY(readWriteEnabled(window));
 
+    std::optional<RefusedModemLineCalls> adapterGone;
+    if (lostAsItOpens)
+        adapterGone.emplace(EIO);
     window.PopupMenu_SerialPort->setCurrentIndex(1);
 
     QCOMPARE(fixture.dialogs.messages, QStringList{portError});

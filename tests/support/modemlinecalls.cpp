@@ -1,5 +1,6 @@
 #include "modemlinecalls.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <dlfcn.h>
 #include <mutex>
@@ -11,6 +12,7 @@ struct Record
 {
     std::mutex lock;
     std::vector<ModemLineCall> calls;
+    int refusal = 0; // errno of each refused call; 0 passes them on
 };
 
 // Built on first use: the program may ioctl before this library's statics
@@ -54,6 +56,18 @@ bool dataTerminalReadyAsserted(int descriptor)
     return asserted;
 }
 
+RefusedModemLineCalls::RefusedModemLineCalls(int error)
+{
+    const std::lock_guard<std::mutex> guard(record().lock);
+    record().refusal = error;
+}
+
+RefusedModemLineCalls::~RefusedModemLineCalls()
+{
+    const std::lock_guard<std::mutex> guard(record().lock);
+    record().refusal = 0;
+}
+
 extern "C" int ioctl(int descriptor, unsigned long request, ...) noexcept
 {
     using Ioctl = int (*)(int, unsigned long, ...);
@@ -67,6 +81,10 @@ extern "C" int ioctl(int descriptor, unsigned long request, ...) noexcept
     if (changesModemLines(request) && argument) {
         const std::lock_guard<std::mutex> guard(record().lock);
         record().calls.push_back({descriptor, request, *static_cast<const int *>(argument)});
+        if (record().refusal != 0) {
+            errno = record().refusal;
+            return -1;
+        }
     }
     return systemIoctl(descriptor, request, argument);
 }
