@@ -221,6 +221,7 @@ void InterruptedFirstStart::startEndedAtAnyStepLeavesAWorkingStore_data()
     const QString link = QStringLiteral("link");
     QTest::newRow("no refusal") << QString() << QStringList{rename};
     QTest::newRow("no move without replacing") << QStringLiteral("noreplace") << QStringList{rename, link};
+    QTest::newRow("no renameat2 at all") << QStringLiteral("renameat2") << QStringList{rename, link};
     QTest::newRow("neither such a move nor a link")
         << QStringLiteral("noreplace,link") << QStringList{rename, link, rename};
     QTest::newRow("no folder lock") << QStringLiteral("lock") << QStringList{rename};

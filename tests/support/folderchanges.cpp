@@ -201,6 +201,8 @@ int renameat2(int fromFolder, const char *from, int toFolder, const char *to, un
 {
     static const auto systemRename = systemCall<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
     change("rename", to);
+    if (isWatched(to) && refuses("renameat2"))
+        return refusal(ENOSYS);
     if ((flags & RENAME_NOREPLACE) && isWatched(to) && refuses("noreplace"))
         return refusal(EINVAL);
     return systemRename(fromFolder, from, toFolder, to, flags);

@@ -10,9 +10,11 @@
 //   FOLDER_CHANGES_SIGNAL   "KILL" (the default) or "STOP";
 //   FOLDER_CHANGES_REFUSE   what the file system or the folder refuses, any of
 //                           "noreplace" (a rename that must not replace fails
-//                           with EINVAL), "link" (links fail with EPERM) and
-//                           "lock" (the folder itself cannot be opened, EACCES,
-//                           as without read permission), comma-separated.
+//                           with EINVAL), "renameat2" (the system has no such
+//                           call: ENOSYS, as on older kernels), "link" (links
+//                           fail with EPERM) and "lock" (the folder itself
+//                           cannot be opened, EACCES, as without read
+//                           permission), comma-separated.
 // A change is a file in the folder opened for writing, written, cut, synced,
 // renamed, linked or removed. Each one is logged to standard error as
 // "folder change N: CALL PATH" (a move shows its target), so a first run
