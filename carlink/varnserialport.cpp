@@ -76,9 +76,13 @@ bool VarnSerialPort::open(OpenMode openMode)
 
 void VarnSerialPort::close()
 {
-    // Its descriptor's number soon belongs to another file.
-    delete hangUpWatch;
-    hangUpWatch = nullptr;
+    // Its descriptor's number soon belongs to another file. The watch itself
+    // may be the caller, still emitting, so it goes once that is over.
+    if (hangUpWatch) {
+        hangUpWatch->setEnabled(false);
+        hangUpWatch->deleteLater();
+        hangUpWatch = nullptr;
+    }
     QSerialPort::close();
 }
 
