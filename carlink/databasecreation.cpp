@@ -32,15 +32,16 @@ void removeDatabaseFiles(const QString &path)
     QFile::remove(path);
 }
 
-// Creates an empty file at `path`; false when anything stands there.
-bool createNewFile(const QString &path)
+// Creates an empty file at `path`, where nothing may stand; 0, or the errno
+// of the failure (EEXIST when something stands there).
+int createNewFile(const QString &path)
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0)
-        return false;
+        return errno;
     ::close(descriptor);
-    return true;
+    return 0;
 }
 
 // The empty file the database is built in. Under the lock no other start is
@@ -52,14 +53,15 @@ std::optional<QString> createTemporaryFile(const QString &path, const FolderLock
     if (lock.isHeld()) {
         const QString temporary = temporaryName(path);
         removeDatabaseFiles(temporary);
-        return createNewFile(temporary) ? std::optional(temporary) : std::nullopt;
+        return createNewFile(temporary) == 0 ? std::optional(temporary) : std::nullopt;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString temporary = temporaryName(path) + QLatin1Char('-')
                                   + QString::number(QRandomGenerator::system()->generate(), 16);
-        if (createNewFile(temporary))
+        const int error = createNewFile(temporary);
+        if (error == 0)
             return temporary;
-        if (errno != EEXIST)
+        if (error != EEXIST)
             break;
     }
     return std::nullopt;
