@@ -26,6 +26,13 @@ QString temporaryName(const QString &path)
     return path + QStringLiteral(".new");
 }
 
+// The name a start without the folder lock builds at: the temporary name
+// with `ownPart` added; "*" gives the pattern of all such names.
+QString ownTemporaryName(const QString &path, const QString &ownPart)
+{
+    return temporaryName(path) + QLatin1Char('-') + ownPart;
+}
+
 void removeDatabaseFiles(const QString &path)
 {
     QFile::remove(journalPath(path));
@@ -56,8 +63,8 @@ std::optional<QString> createTemporaryFile(const QString &path, const FolderLock
         return createNewFile(temporary) == 0 ? std::optional(temporary) : std::nullopt;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString temporary = temporaryName(path) + QLatin1Char('-')
-                                  + QString::number(QRandomGenerator::system()->generate(), 16);
+        const QString temporary
+            = ownTemporaryName(path, QString::number(QRandomGenerator::system()->generate(), 16));
         const int error = createNewFile(temporary);
         if (error == 0)
             return temporary;
@@ -191,9 +198,9 @@ void removeSecondName(const QString &path)
     if (!lock.isHeld() || !databaseFile)
         return;
     const QDir folder = file.dir();
-    const QString temporary = QFileInfo(temporaryName(path)).fileName();
-    const QStringList names = folder.entryList({temporary, temporary + QStringLiteral("-*")},
-                                               QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList temporaryNames{QFileInfo(temporaryName(path)).fileName(),
+                                     QFileInfo(ownTemporaryName(path, QStringLiteral("*"))).fileName()};
+    const QStringList names = folder.entryList(temporaryNames, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (identityAt(folder.filePath(name)) == databaseFile)
             QFile::remove(folder.filePath(name));
