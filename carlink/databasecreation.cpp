@@ -33,6 +33,16 @@ QString ownTemporaryName(const QString &path, const QString &ownPart)
     return temporaryName(path) + QLatin1Char('-') + ownPart;
 }
 
+// The file that the name itself is: a symbolic link is a file of its own,
+// never another name of the file it leads to.
+std::optional<FileIdentity> identityOfName(const QString &path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
 void removeDatabaseFiles(const QString &path)
 {
     QFile::remove(journalPath(path));
@@ -186,7 +196,7 @@ void removeSecondName(const QString &path)
 {
     // Most starts find a database with one name and need not wait for the lock.
     struct stat database;
-    if (::stat(QFile::encodeName(path).constData(), &database) != 0 || database.st_nlink < 2)
+    if (::lstat(QFile::encodeName(path).constData(), &database) != 0 || database.st_nlink < 2)
         return;
     // Under the lock no start is building a new file at the temporary name.
     // A start without it builds at a name of its own, which it links to the
@@ -194,7 +204,7 @@ void removeSecondName(const QString &path)
     // database goes, as any other may be a start's database in the making.
     const QFileInfo file(path);
     const FolderLock lock(file.absolutePath());
-    const std::optional<FileIdentity> databaseFile = identityAt(path);
+    const std::optional<FileIdentity> databaseFile = identityOfName(path);
     if (!lock.isHeld() || !databaseFile)
         return;
     const QDir folder = file.dir();
@@ -202,7 +212,7 @@ void removeSecondName(const QString &path)
                                      QFileInfo(ownTemporaryName(path, QStringLiteral("*"))).fileName()};
     const QStringList names = folder.entryList(temporaryNames, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (identityAt(folder.filePath(name)) == databaseFile)
+        if (identityOfName(folder.filePath(name)) == databaseFile)
             QFile::remove(folder.filePath(name));
     }
 }

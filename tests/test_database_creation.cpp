@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -385,14 +386,19 @@ void InterruptedFirstStart::journalOfAGoneDatabaseIsNotPlayedIntoTheNewOne()
 void InterruptedFirstStart::onlyASecondNameOfTheDatabaseIsRemoved_data()
 {
     QTest::addColumn<QString>("temporaryName");
-    QTest::newRow("of a start with the lock") << QStringLiteral("tbvarndb.new");
+    // What stands there: another file, or a symbolic link to the database.
+    QTest::addColumn<bool>("symbolicLink");
+    QTest::newRow("of a start with the lock") << QStringLiteral("tbvarndb.new") << false;
     // Another start without the lock may still be building its database there.
-    QTest::newRow("of a start without the lock") << QStringLiteral("tbvarndb.new-5eed");
+    QTest::newRow("of a start without the lock") << QStringLiteral("tbvarndb.new-5eed") << false;
+    // A name of its own, not one of the database's.
+    QTest::newRow("symbolic link to the database") << QStringLiteral("tbvarndb.new") << true;
 }
 
 void InterruptedFirstStart::onlyASecondNameOfTheDatabaseIsRemoved()
 {
     QFETCH(QString, temporaryName);
+    QFETCH(bool, symbolicLink);
     TempAppFolder folder;
     QTemporaryDir elsewhere;
     const QString database = folder.filePath(QStringLiteral("tbvarndb"));
@@ -402,15 +408,20 @@ void InterruptedFirstStart::onlyASecondNameOfTheDatabaseIsRemoved()
         VarnSerialPort car;
         QVERIFY(car.createProfile(QStringLiteral("Street")));
     }
-    // The database has a second name, but elsewhere; what stands at the
-    // temporary name is another file.
+    // The database has a second name, but elsewhere.
     QVERIFY(::link(QFile::encodeName(database).constData(),
                    QFile::encodeName(elsewhere.filePath(QStringLiteral("backup"))).constData()) == 0);
-    writeFile(temporary, "another file");
+    if (symbolicLink)
+        QVERIFY(QFile::link(QStringLiteral("tbvarndb"), temporary));
+    else
+        writeFile(temporary, "another file");
     ScriptedDialogs dialogs;
     VarnSerialPort next;
     QCOMPARE(next.listProfiles(), QStringList{QStringLiteral("Street")});
-    QCOMPARE(fileBytes(temporary), QByteArray("another file"));
+    if (symbolicLink)
+        QCOMPARE(QFileInfo(temporary).symLinkTarget(), database);
+    else
+        QCOMPARE(fileBytes(temporary), QByteArray("another file"));
     QCOMPARE(dialogs.messages, QStringList());
 }
 
