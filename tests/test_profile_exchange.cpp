@@ -57,10 +57,10 @@ QStringList fileElements(const QString &path)
     return elements;
 }
 
-// The running program's name: its own file in the program's folder.
+// The running program's name: this test's executable, named after its source.
 QString programName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return QStringLiteral("test_profile_exchange");
 }
 
 // A car link on its own database in a folder `bin`, with scripted dialogs and
