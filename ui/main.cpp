@@ -1,5 +1,6 @@
 #include "mainmenubar.h"
 #include "mainwindow.h"
+#include "programtitle.h"
 #include "tobrinvarn.h"
 #include "widgetdialogs.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 void reportUnhandledFailure(const QString &what)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Tobrin Varn"),
+    QMessageBox::critical(nullptr, programTitle,
                           QStringLiteral("An error the program could not handle has occurred, "
                                          "so it will now quit.\n\n%1").arg(what));
 }

@@ -3,6 +3,7 @@
 #include "backdropwidget.h"
 #include "background.h"
 #include "mainmenubar.h"
+#include "programtitle.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -36,7 +37,7 @@ void mainWindow::Layout()
     setCentralWidget(new BackdropWidget(background(), this));
     setMenuBar(mainMenuBar::instance());
 
-    setWindowTitle(QStringLiteral("Tobrin Varn"));
+    setWindowTitle(programTitle);
     centralWidget()->setFixedSize(720, 428);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
