@@ -1,5 +1,7 @@
 #include "widgetdialogs.h"
 
+#include "programtitle.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -19,6 +21,8 @@ WidgetDialogs::~WidgetDialogs()
 void WidgetDialogs::showMessage(const QString &text)
 {
     QMessageBox box(QApplication::activeWindow());
+    // Untitled, it would take the executable's name.
+    box.setWindowTitle(programTitle);
     box.setText(text);
     box.exec();
 }
@@ -26,6 +30,7 @@ void WidgetDialogs::showMessage(const QString &text)
 bool WidgetDialogs::askYesNo(const QString &text)
 {
     QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(programTitle);
     box.setIcon(QMessageBox::Warning);
     box.setText(text);
     QPushButton *yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
