@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -123,23 +124,34 @@ private slots:
             return QTest::qSkip("acting as another user needs root", __FILE__, __LINE__);
     }
 
-    void givesBackAnotherUsersFolders_data() { clonePaths(); }
+    void givesBackAnotherUsersFolders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rootsPart"); // what a run as root left
+        for (const auto &[row, name] : clonePaths())
+            QTest::newRow(row) << name << QStringLiteral("build");
+        // Only the file is root's, not the folders above it.
+        QTest::newRow("a file two folders down") << QStringLiteral("my clone") << QStringLiteral("build/ui/TobrinVarn");
+    }
     void givesBackAnotherUsersFolders()
     {
         QFETCH(QString, name);
+        QFETCH(QString, rootsPart);
         const Clone clone(name);
+        const QString rootsPath = clone.path + QLatin1Char('/') + rootsPart;
+        QVERIFY(QFileInfo::exists(rootsPath) || QFile(rootsPath).open(QIODevice::WriteOnly));
         QStringList forms{QStringLiteral("su - -c ")};
         if (!QStandardPaths::findExecutable(QStringLiteral("sudo")).isEmpty())
             forms << QStringLiteral("sudo ");
         for (const QString &form : forms) {
-            giveTo(QStringLiteral("root"), clone.path + QStringLiteral("/build"));
+            giveTo(QStringLiteral("root"), rootsPath);
             followAdvice(clone, form, false);
             if (QTest::currentTestFailed())
                 return;
         }
     }
 
-    void makesTheUsersOwnFoldersWritable_data() { clonePaths(); }
+    void makesTheUsersOwnFoldersWritable_data() { clonePathRows(); }
     void makesTheUsersOwnFoldersWritable()
     {
         QFETCH(QString, name);
@@ -150,14 +162,21 @@ private slots:
     }
 
 private:
-    static void clonePaths()
+    // Row names and clone names that the advice must quote.
+    static QList<std::pair<const char *, QString>> clonePaths()
+    {
+        return {{"a space", QStringLiteral("my clone")},
+                {"a single quote", QStringLiteral("Tom's clone")},
+                // Nothing in it names a real file, should a broken advice let
+                // the shell expand it: the command runs as root.
+                {"what a shell expands", QStringLiteral("clone $x `true` \"q\" \\ ;&")}};
+    }
+
+    static void clonePathRows()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("a space") << QStringLiteral("my clone");
-        QTest::newRow("a single quote") << QStringLiteral("Tom's clone");
-        // Nothing in it names a real file, should a broken advice let the
-        // shell expand it: the command runs as root.
-        QTest::newRow("what a shell expands") << QStringLiteral("clone $x `true` \"q\" \\ ;&");
+        for (const auto &[row, name] : clonePaths())
+            QTest::newRow(row) << name;
     }
 };
 
