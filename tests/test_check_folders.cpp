@@ -161,6 +161,25 @@ private slots:
         followAdvice(clone, QStringLiteral("chmod "), true);
     }
 
+    // What a move of a relative link from build/ui/ leaves: a link that
+    // leads nowhere from app/bin/, which the program cannot write through.
+    void removesALinkThatLeadsNowhere_data() { clonePathRows(); }
+    void removesALinkThatLeadsNowhere()
+    {
+        QFETCH(QString, name);
+        const Clone clone(name);
+        const QString link = clone.path + QStringLiteral("/app/bin/tbvarndb");
+        QVERIFY(QFile::link(QStringLiteral("../keep/tbvarndb"), link));
+        giveTo(otherUser, link);
+
+        const Result stopped = clone.check();
+        QVERIFY2(stopped.err.startsWith(QStringLiteral("scripts/run: app/bin/tbvarndb is a link that leads nowhere: "
+                                                       "nothing is at ")
+                                        + clone.path + QStringLiteral("/app/keep/tbvarndb.\n")),
+                 qPrintable(stopped.err));
+        followAdvice(clone, QStringLiteral("rm "), true);
+    }
+
 private:
     // Row names and clone names that the advice must quote.
     static QList<std::pair<const char *, QString>> clonePaths()
