@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -123,23 +124,34 @@ private slots:
             return QTest::qSkip("acting as another user needs root", __FILE__, __LINE__);
     }
 
-    void givesBackAnotherUsersFolders_data() { clonePaths(); }
+    void givesBackAnotherUsersFolders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rootsPart"); // what a run as root left
+        for (const auto &[row, name] : clonePaths())
+            QTest::newRow(row) << name << QStringLiteral("build");
+        // Only the file is root's, not the folders above it.
+        QTest::newRow("a file two folders down") << QStringLiteral("my clone") << QStringLiteral("build/ui/TobrinVarn");
+    }
     void givesBackAnotherUsersFolders()
     {
         QFETCH(QString, name);
+        QFETCH(QString, rootsPart);
         const Clone clone(name);
+        const QString rootsPath = clone.path + QLatin1Char('/') + rootsPart;
+        QVERIFY(QFileInfo::exists(rootsPath) || QFile(rootsPath).open(QIODevice::WriteOnly));
         QStringList forms{QStringLiteral("su - -c ")};
         if (!QStandardPaths::findExecutable(QStringLiteral("sudo")).isEmpty())
             forms << QStringLiteral("sudo ");
         for (const QString &form : forms) {
-            giveTo(QStringLiteral("root"), clone.path + QStringLiteral("/build"));
+            giveTo(QStringLiteral("root"), rootsPath);
             followAdvice(clone, form, false);
             if (QTest::currentTestFailed())
                 return;
         }
     }
 
-    void makesTheUsersOwnFoldersWritable_data() { clonePaths(); }
+    void makesTheUsersOwnFoldersWritable_data() { clonePathRows(); }
     void makesTheUsersOwnFoldersWritable()
     {
         QFETCH(QString, name);
@@ -149,15 +161,41 @@ private slots:
         followAdvice(clone, QStringLiteral("chmod "), true);
     }
 
+    // What a move of a relative link from build/ui/ leaves: a link that
+    // leads nowhere from app/bin/, which the program cannot write through.
+    void removesALinkThatLeadsNowhere_data() { clonePathRows(); }
+    void removesALinkThatLeadsNowhere()
+    {
+        QFETCH(QString, name);
+        const Clone clone(name);
+        const QString link = clone.path + QStringLiteral("/app/bin/tbvarndb");
+        QVERIFY(QFile::link(QStringLiteral("../keep/tbvarndb"), link));
+        giveTo(otherUser, link);
+
+        const Result stopped = clone.check();
+        QVERIFY2(stopped.err.startsWith(QStringLiteral("scripts/run: app/bin/tbvarndb is a link that leads nowhere: "
+                                                       "nothing is at ")
+                                        + clone.path + QStringLiteral("/app/keep/tbvarndb.\n")),
+                 qPrintable(stopped.err));
+        followAdvice(clone, QStringLiteral("rm "), true);
+    }
+
 private:
-    static void clonePaths()
+    // Row names and clone names that the advice must quote.
+    static QList<std::pair<const char *, QString>> clonePaths()
+    {
+        return {{"a space", QStringLiteral("my clone")},
+                {"a single quote", QStringLiteral("Tom's clone")},
+                // Nothing in it names a real file, should a broken advice let
+                // the shell expand it: the command runs as root.
+                {"what a shell expands", QStringLiteral("clone $x `true` \"q\" \\ ;&")}};
+    }
+
+    static void clonePathRows()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("a space") << QStringLiteral("my clone");
-        QTest::newRow("a single quote") << QStringLiteral("Tom's clone");
-        // Nothing in it names a real file, should a broken advice let the
-        // shell expand it: the command runs as root.
-        QTest::newRow("what a shell expands") << QStringLiteral("clone $x `true` \"q\" \\ ;&");
+        for (const auto &[row, name] : clonePaths())
+            QTest::newRow(row) << name;
     }
 };
 
