@@ -261,6 +261,9 @@ void ProfileExchange::exportReplacesOnlyRegularFiles_data()
     QTest::newRow("link to a pipe") << "link to pipe" << true;
     QTest::newRow("loop of links") << "loop" << true;
     QTest::newRow("link to a file, written through") << "link to file" << false;
+    // As many as the kernel follows, and one more.
+    QTest::newRow("chain of 40 links, written through") << "link 40" << false;
+    QTest::newRow("chain of 41 links") << "link 41" << true;
 }
 
 void ProfileExchange::exportReplacesOnlyRegularFiles()
@@ -277,6 +280,12 @@ void ProfileExchange::exportReplacesOnlyRegularFiles()
     QVERIFY(QFile::link(pipe, bench.folder.filePath(QStringLiteral("link to pipe"))));
     QVERIFY(QFile::link(file, bench.folder.filePath(QStringLiteral("link to file"))));
     QVERIFY(QFile::link(QStringLiteral("loop"), bench.folder.filePath(QStringLiteral("loop"))));
+    // "link N" leads to the file through N links.
+    QVERIFY(QFile::link(QStringLiteral("file"), bench.folder.filePath(QStringLiteral("link 1"))));
+    for (int links = 2; links <= 41; ++links) {
+        QVERIFY(QFile::link(QStringLiteral("link %1").arg(links - 1),
+                            bench.folder.filePath(QStringLiteral("link %1").arg(links))));
+    }
     const QStringList entriesBefore = folderEntries(bench.folder.filePath(QString()));
     const QString path = bench.folder.filePath(chosen);
     const QFileInfo before(path);
