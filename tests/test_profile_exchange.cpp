@@ -395,8 +395,8 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
 
 void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten_data()
 {
-    // As chosen, from another folder or, starting with "..", from the
-    // program's folder; then where the file lands, in the other folder.
+    // As chosen and where the file lands, both in another folder or,
+    // starting with "..", from the program's folder.
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
     QTest::newRow("database's name") << "tbvarndb" << "tbvarndb";
@@ -408,9 +408,11 @@ void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten_data()
     // from its own folder. Taken as text, the path would name the database.
     QTest::newRow("relative link through a linked folder and ..")
         << "../beside/../bin/link" << "bin/tbvarndb";
+    // Linux tells names apart by their letter case.
+    QTest::newRow("database's name in capitals in the program's folder") << "../bin/TBVARNDB" << "../bin/TBVARNDB";
 }
 
-// The program's names are free in any other folder.
+// The program's names are free in any other folder, and other names in its own.
 void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten()
 {
     QFETCH(QString, chosen);
@@ -425,13 +427,15 @@ void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten()
     QVERIFY(QFile::link(QStringLiteral("tbvarndb"), other.filePath(QStringLiteral("bin/link"))));
     QVERIFY(QFile::link(other.filePath(QStringLiteral("bin")), bench.folder.filePath(QStringLiteral("../beside"))));
     const QByteArray databaseBefore = fileBytes(database);
-    bench.dialogs.files << (chosen.startsWith(QLatin1String("..")) ? bench.folder.filePath(chosen)
-                                                                    : other.filePath(chosen));
+    const auto pathOf = [&](const QString &name) {
+        return name.startsWith(QLatin1String("..")) ? bench.folder.filePath(name) : other.filePath(name);
+    };
+    bench.dialogs.files << pathOf(chosen);
 
     bench.car.exportProfile(QStringLiteral("Street"));
 
     QCOMPARE(bench.dialogs.messages, QStringList());
-    const std::optional<ProfileFile> file = readProfileFile(fileBytes(other.filePath(written)));
+    const std::optional<ProfileFile> file = readProfileFile(fileBytes(pathOf(written)));
     QVERIFY(file);
     QCOMPARE(file->name, QStringLiteral("Street"));
     const ProfileValues values = file->over({});
