@@ -8,6 +8,7 @@
 #include "scripteddialogs.h"
 #include "smallxmlfile.h"
 #include "tempappfolder.h"
+#include "twofilesystems.h"
 #include "varnserialport.h"
 
 #include <QDir>
@@ -396,20 +397,27 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
 void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten_data()
 {
     // As chosen and where the file lands, both in another folder or,
-    // starting with "..", from the program's folder.
+    // starting with "..", from the program's folder. The other folder may be
+    // on a file system that numbers its files as the program's folder's does.
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("database's name") << "tbvarndb" << "tbvarndb";
-    QTest::newRow("journal's name") << "tbvarndb-journal" << "tbvarndb-journal";
-    QTest::newRow("preferences file's name") << "varnpref.xml" << "varnpref.xml";
-    QTest::newRow("program's name") << programName() << programName();
+    QTest::addColumn<bool>("numberedAlike");
+    QTest::newRow("database's name") << "tbvarndb" << "tbvarndb" << false;
+    QTest::newRow("journal's name") << "tbvarndb-journal" << "tbvarndb-journal" << false;
+    QTest::newRow("preferences file's name") << "varnpref.xml" << "varnpref.xml" << false;
+    QTest::newRow("program's name") << programName() << programName() << false;
     // Beside the program's folder, `beside` is the other folder's `bin`: the
     // kernel follows it, goes up and finds the link there, which leads on
     // from its own folder. Taken as text, the path would name the database.
     QTest::newRow("relative link through a linked folder and ..")
-        << "../beside/../bin/link" << "bin/tbvarndb";
+        << "../beside/../bin/link" << "bin/tbvarndb" << false;
     // Linux tells names apart by their letter case.
-    QTest::newRow("database's name in capitals in the program's folder") << "../bin/TBVARNDB" << "../bin/TBVARNDB";
+    QTest::newRow("database's name in capitals in the program's folder")
+        << "../bin/TBVARNDB" << "../bin/TBVARNDB" << false;
+    // There `bin` and its `tbvarndb` have the numbers of the program's folder
+    // and its database.
+    QTest::newRow("database's name on another file system, numbered alike")
+        << "bin/tbvarndb" << "bin/tbvarndb" << true;
 }
 
 // The program's names are free in any other folder, and other names in its own.
@@ -417,13 +425,27 @@ void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
+    QFETCH(bool, numberedAlike);
 
+    std::optional<TwoFileSystems> fileSystems;
+    if (numberedAlike) {
+        fileSystems.emplace();
+        if (!fileSystems->refusal.isEmpty())
+            QSKIP(qPrintable(fileSystems->refusal));
+    }
     Workbench bench;
     bench.car.setRegisters(someValues);
     QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
     const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
-    QTemporaryDir other;
-    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("bin")));
+    QTemporaryDir otherFolder;
+    const QDir other(fileSystems ? fileSystems->second() : otherFolder.path());
+    if (fileSystems) {
+        const QString programFolder = bench.folder.filePath(QString());
+        QVERIFY(TwoFileSystems::makeNumberedAs(other.filePath(QStringLiteral("bin")), programFolder, true));
+        QVERIFY(TwoFileSystems::makeNumberedAs(other.filePath(QStringLiteral("bin/tbvarndb")), database, false));
+    } else {
+        QVERIFY(other.mkdir(QStringLiteral("bin")));
+    }
     QVERIFY(QFile::link(QStringLiteral("tbvarndb"), other.filePath(QStringLiteral("bin/link"))));
     QVERIFY(QFile::link(other.filePath(QStringLiteral("bin")), bench.folder.filePath(QStringLiteral("../beside"))));
     const QByteArray databaseBefore = fileBytes(database);
