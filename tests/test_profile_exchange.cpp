@@ -1,6 +1,7 @@
 #include "caremulator.h"
 #include "filecontents.h"
 #include "filesizelimit.h"
+#include "nameswap.h"
 #include "openwatch.h"
 #include "profilefile.h"
 #include "profilerows.h"
@@ -117,6 +118,7 @@ private slots:
     void importRefusesWhatIsNoRegularFile_data();
     void importRefusesWhatIsNoRegularFile();
     void fileSwappedForPipeIsNotWaitedFor();
+    void fileSwappedForTerminalAfterItsCheckIsNotOpened();
     void importThatCannotBeStoredChangesNothing();
 
 private:
@@ -839,6 +841,29 @@ void ProfileExchange::fileSwappedForPipeIsNotWaitedFor()
 
     QVERIFY(!readerWaited);
     QCOMPARE(wrongReads, 0);
+}
+
+// A file swapped for a link to the car's terminal right after its check, as
+// another program could swap it, must not open the terminal: what is read is
+// the file that was checked.
+void ProfileExchange::fileSwappedForTerminalAfterItsCheckIsNotOpened()
+{
+    Workbench bench;
+    const CarEmulator terminal;
+    QVERIFY(terminal.isOpen());
+    const QString chosen = writeFile(bench.folder.filePath(QStringLiteral("import.xml")), sizedProfile);
+    const QString swappedIn = bench.folder.filePath(QStringLiteral("terminal.xml"));
+    QVERIFY(QFile::link(terminal.portPath(), swappedIn));
+    bench.dialogs.files << chosen;
+    OpenWatch terminalWatch(terminal.portPath());
+    swapAfterLookUp(QFile::encodeName(chosen).constData(), QFile::encodeName(swappedIn).constData());
+
+    const bool imported = bench.car.importProfile();
+
+    QVERIFY(nameSwapped());
+    QVERIFY(!terminalWatch.opened());
+    QVERIFY(imported);
+    QCOMPARE(bench.car.listProfiles(), QStringList{QStringLiteral("Hand")});
 }
 
 void ProfileExchange::importThatCannotBeStoredChangesNothing()
