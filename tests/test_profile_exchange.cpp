@@ -103,6 +103,7 @@ private slots:
     void exportNeverWritesOverOwnFiles();
     void exportUnderOwnNamesElsewhereIsWritten_data();
     void exportUnderOwnNamesElsewhereIsWritten();
+    void exportWritesWhereItsCheckLooked();
     void exportedTextsImportUnchanged_data();
     void exportedTextsImportUnchanged();
     void exportRefusesTextsNoFileCanCarry_data();
@@ -465,6 +466,31 @@ void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten()
     const ProfileValues values = file->over({});
     QCOMPARE(values.carType, QStringLiteral("ZT-40"));
     QCOMPARE(values.registers, someValues);
+    QCOMPARE(fileBytes(database), databaseBefore);
+}
+
+// A link changed after the check of where it leads, as another program could
+// change it, must not send the save where no check looked.
+void ProfileExchange::exportWritesWhereItsCheckLooked()
+{
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
+    const QByteArray databaseBefore = fileBytes(database);
+    QTemporaryDir other;
+    const QString exported = other.filePath(QStringLiteral("export.xml"));
+    const QString chosen = other.filePath(QStringLiteral("link"));
+    const QString swappedIn = other.filePath(QStringLiteral("link to database"));
+    QVERIFY(QFile::link(exported, chosen));
+    QVERIFY(QFile::link(database, swappedIn));
+    bench.dialogs.files << chosen;
+    swapAfterLookUp(QFile::encodeName(chosen).constData(), QFile::encodeName(swappedIn).constData());
+
+    bench.car.exportProfile(QStringLiteral("Street"));
+
+    QVERIFY(nameSwapped());
+    QCOMPARE(bench.dialogs.messages, QStringList());
+    QCOMPARE(fileElements(exported).value(2), QStringLiteral("name=Street"));
     QCOMPARE(fileBytes(database), databaseBefore);
 }
 
