@@ -2,7 +2,6 @@
 
 #include "appfolder.h"
 #include "fileidentity.h"
-#include "wholefile.h"
 
 #include <QList>
 
@@ -26,18 +25,14 @@ QList<OwnFile> ownFiles()
 
 } // namespace
 
-std::optional<QString> ownFileAt(const QString &path)
+std::optional<QString> ownFileAt(const QString &target)
 {
-    // A loop of links the save refuses itself.
-    const std::optional<QString> target = wholeFileTarget(path);
-    if (!target)
-        return std::nullopt;
     // The folder and the name as written: QFileInfo's absolute paths drop
     // "link/.." as text, while the kernel follows the link first.
-    const qsizetype slash = target->lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : target->left(slash + 1);
-    const QString name = target->mid(slash + 1);
-    const auto targetFile = identityAt(*target);
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : target.left(slash + 1);
+    const QString name = target.mid(slash + 1);
+    const auto targetFile = identityAt(target);
     const auto targetFolder = identityAt(folder);
     const bool inAppFolder = targetFolder && targetFolder == identityAt(AppFolder::path());
     for (const OwnFile &own : ownFiles()) {

@@ -7,29 +7,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+bool isSameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// The regular file at `path` opened for reading, links followed; -1 for
+// anything else. Only a regular file is ever opened: a pipe or a device could
+// block the window, or never end, and opening a terminal such as a serial
+// adapter already raises its modem lines. The name is looked up once, without
+// opening what it names, and the file checked there is the one opened: a
+// name checked and then opened again could stand for something else by then.
+int openRegularFile(const QString &path)
+{
+    const int located = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    if (located < 0)
+        return -1;
+    struct stat checked;
+    int descriptor = -1;
+    if (::fstat(located, &checked) == 0 && S_ISREG(checked.st_mode)) {
+        // Opened anew through the descriptor: the very file checked.
+        const QByteArray checkedFile = "/proc/self/fd/" + QByteArray::number(located);
+        descriptor = ::open(checkedFile.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    ::close(located);
+    struct stat opened;
+    if (descriptor >= 0 && (::fstat(descriptor, &opened) != 0 || !isSameFile(opened, checked))) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
 std::optional<QByteArray> SmallXmlFile::read(const QString &path)
 {
-    // Only a regular file is ever opened. A pipe or a device could block the
-    // window, or never end, and opening a terminal such as a serial adapter
-    // already raises its modem lines.
-    const QByteArray name = QFile::encodeName(path);
-    struct stat named;
-    if (::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode))
-        return std::nullopt;
-    // Something else may stand at the name by the time it is opened: opening
-    // does not wait for a pipe's writer nor take a terminal as the program's
-    // own, and what was opened must be a regular file too. Another regular
-    // file is read as if it had been there first.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::nullopt;
-    struct stat opened;
-    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(descriptor);
-        return std::nullopt;
-    }
+    const int descriptor = openRegularFile(path);
     QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return std::nullopt;
     // One byte more than allowed tells a file that is too large.
     QByteArray bytes = file.read(maxSize + 1);

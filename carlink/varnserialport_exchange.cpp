@@ -89,10 +89,7 @@ void VarnSerialPort::exportProfile(const QString &profileName)
         return;
     }
     // The save dialog offers to replace any file, the program's own included.
-    std::optional<QString> failure = ownFileAt(path);
-    if (!failure)
-        failure = writeWholeFile(path, file.bytes);
-    if (failure)
+    if (const std::optional<QString> failure = writeWholeFile(path, file.bytes, ownFileAt))
         UserDialogs::current().showMessage(QStringLiteral("Could not write the profile file: ") + *failure);
 }
 

@@ -23,8 +23,8 @@ std::optional<QByteArray> linkText(const QByteArray &path)
     return QByteArray(text, length);
 }
 
-} // namespace
-
+// Where a save to `path` puts the file: at `path`, or where the links from
+// there lead. nullopt for a loop or too many links.
 std::optional<QString> wholeFileTarget(const QString &path)
 {
     QByteArray target = QFile::encodeName(path);
@@ -40,13 +40,20 @@ std::optional<QString> wholeFileTarget(const QString &path)
     return std::nullopt;
 }
 
-std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes)
+} // namespace
+
+std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes, const TargetCheck &check)
 {
     // QSaveFile would follow a link itself, from a cleaned-up form of the
-    // path: it is handed where the link leads.
+    // path: it is handed where the link leads. Followed once, so that a link
+    // changed after the check cannot send the file where no check looked.
     const std::optional<QString> target = wholeFileTarget(path);
     if (!target)
         return qt_error_string(ELOOP);
+    if (check) {
+        if (std::optional<QString> refusal = check(*target))
+            return refusal;
+    }
     // The save puts a new file in place of the old one: a pipe another
     // program reads, or a device, would be replaced by a plain file.
     const QFileInfo existing(*target);

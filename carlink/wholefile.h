@@ -3,17 +3,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-// Where writeWholeFile(path, ...) puts the file: at `path`, or where the
-// symbolic link there leads, also when no file is there yet. A relative link
-// leads on from the link's own folder, as the kernel takes it. nullopt for a
-// loop of links.
-std::optional<QString> wholeFileTarget(const QString &path);
+// The reason a file must not be saved at `target`, else nullopt.
+using TargetCheck = std::function<std::optional<QString>(const QString &target)>;
 
 // Replaces the file at `path` by `bytes`, whole or not at all: when anything
 // fails (a full disk among others), an older file stays byte for byte and no
-// new file is left behind. Only a regular file is replaced (a symbolic link
-// is written through); anything else at `path` is refused and left as it is.
+// new file is left behind. Only a regular file is replaced; anything else at
+// `path` is refused and left as it is. A symbolic link is written through,
+// also when no file is there yet, followed as the kernel follows it: a
+// relative link leads on from the link's own folder, and a loop or a chain of
+// more links than the kernel follows is refused.
+// `check`, when given, is asked first about where the file would go, the
+// links followed once for both, and its reason refuses the write.
 // nullopt once written, else the reason.
-std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes);
+std::optional<QString> writeWholeFile(const QString &path, const QByteArray &bytes, const TargetCheck &check = {});

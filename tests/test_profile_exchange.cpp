@@ -1,6 +1,7 @@
 #include "caremulator.h"
 #include "filecontents.h"
 #include "filesizelimit.h"
+#include "nameswap.h"
 #include "openwatch.h"
 #include "profilefile.h"
 #include "profilerows.h"
@@ -8,6 +9,7 @@
 #include "scripteddialogs.h"
 #include "smallxmlfile.h"
 #include "tempappfolder.h"
+#include "twofilesystems.h"
 #include "varnserialport.h"
 
 #include <QDir>
@@ -101,6 +103,7 @@ private slots:
     void exportNeverWritesOverOwnFiles();
     void exportUnderOwnNamesElsewhereIsWritten_data();
     void exportUnderOwnNamesElsewhereIsWritten();
+    void exportWritesWhereItsCheckLooked();
     void exportedTextsImportUnchanged_data();
     void exportedTextsImportUnchanged();
     void exportRefusesTextsNoFileCanCarry_data();
@@ -116,6 +119,7 @@ private slots:
     void importRefusesWhatIsNoRegularFile_data();
     void importRefusesWhatIsNoRegularFile();
     void fileSwappedForPipeIsNotWaitedFor();
+    void fileSwappedForTerminalAfterItsCheckIsNotOpened();
     void importThatCannotBeStoredChangesNothing();
 
 private:
@@ -261,6 +265,9 @@ void ProfileExchange::exportReplacesOnlyRegularFiles_data()
     QTest::newRow("link to a pipe") << "link to pipe" << true;
     QTest::newRow("loop of links") << "loop" << true;
     QTest::newRow("link to a file, written through") << "link to file" << false;
+    // As many as the kernel follows, and one more.
+    QTest::newRow("chain of 40 links, written through") << "link 40" << false;
+    QTest::newRow("chain of 41 links") << "link 41" << true;
 }
 
 void ProfileExchange::exportReplacesOnlyRegularFiles()
@@ -277,6 +284,12 @@ void ProfileExchange::exportReplacesOnlyRegularFiles()
     QVERIFY(QFile::link(pipe, bench.folder.filePath(QStringLiteral("link to pipe"))));
     QVERIFY(QFile::link(file, bench.folder.filePath(QStringLiteral("link to file"))));
     QVERIFY(QFile::link(QStringLiteral("loop"), bench.folder.filePath(QStringLiteral("loop"))));
+    // "link N" leads to the file through N links.
+    QVERIFY(QFile::link(QStringLiteral("file"), bench.folder.filePath(QStringLiteral("link 1"))));
+    for (int links = 2; links <= 41; ++links) {
+        QVERIFY(QFile::link(QStringLiteral("link %1").arg(links - 1),
+                            bench.folder.filePath(QStringLiteral("link %1").arg(links))));
+    }
     const QStringList entriesBefore = folderEntries(bench.folder.filePath(QString()));
     const QString path = bench.folder.filePath(chosen);
     const QFileInfo before(path);
@@ -386,48 +399,98 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
 
 void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten_data()
 {
-    // As chosen, from another folder or, starting with "..", from the
-    // program's folder; then where the file lands, in the other folder.
+    // As chosen and where the file lands, both in another folder or,
+    // starting with "..", from the program's folder. The other folder may be
+    // on a file system that numbers its files as the program's folder's does.
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("database's name") << "tbvarndb" << "tbvarndb";
-    QTest::newRow("journal's name") << "tbvarndb-journal" << "tbvarndb-journal";
-    QTest::newRow("preferences file's name") << "varnpref.xml" << "varnpref.xml";
-    QTest::newRow("program's name") << programName() << programName();
+    QTest::addColumn<bool>("numberedAlike");
+    QTest::newRow("database's name") << "tbvarndb" << "tbvarndb" << false;
+    QTest::newRow("journal's name") << "tbvarndb-journal" << "tbvarndb-journal" << false;
+    QTest::newRow("preferences file's name") << "varnpref.xml" << "varnpref.xml" << false;
+    QTest::newRow("program's name") << programName() << programName() << false;
     // Beside the program's folder, `beside` is the other folder's `bin`: the
     // kernel follows it, goes up and finds the link there, which leads on
     // from its own folder. Taken as text, the path would name the database.
     QTest::newRow("relative link through a linked folder and ..")
-        << "../beside/../bin/link" << "bin/tbvarndb";
+        << "../beside/../bin/link" << "bin/tbvarndb" << false;
+    // Linux tells names apart by their letter case.
+    QTest::newRow("database's name in capitals in the program's folder")
+        << "../bin/TBVARNDB" << "../bin/TBVARNDB" << false;
+    // There `bin` and its `tbvarndb` have the numbers of the program's folder
+    // and its database.
+    QTest::newRow("database's name on another file system, numbered alike")
+        << "bin/tbvarndb" << "bin/tbvarndb" << true;
 }
 
-// The program's names are free in any other folder.
+// The program's names are free in any other folder, and other names in its own.
 void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
+    QFETCH(bool, numberedAlike);
 
+    std::optional<TwoFileSystems> fileSystems;
+    if (numberedAlike) {
+        fileSystems.emplace();
+        if (!fileSystems->refusal.isEmpty())
+            QSKIP(qPrintable(fileSystems->refusal));
+    }
     Workbench bench;
     bench.car.setRegisters(someValues);
     QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
     const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
-    QTemporaryDir other;
-    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("bin")));
+    QTemporaryDir otherFolder;
+    const QDir other(fileSystems ? fileSystems->second() : otherFolder.path());
+    if (fileSystems) {
+        const QString programFolder = bench.folder.filePath(QString());
+        QVERIFY(TwoFileSystems::makeNumberedAs(other.filePath(QStringLiteral("bin")), programFolder, true));
+        QVERIFY(TwoFileSystems::makeNumberedAs(other.filePath(QStringLiteral("bin/tbvarndb")), database, false));
+    } else {
+        QVERIFY(other.mkdir(QStringLiteral("bin")));
+    }
     QVERIFY(QFile::link(QStringLiteral("tbvarndb"), other.filePath(QStringLiteral("bin/link"))));
     QVERIFY(QFile::link(other.filePath(QStringLiteral("bin")), bench.folder.filePath(QStringLiteral("../beside"))));
     const QByteArray databaseBefore = fileBytes(database);
-    bench.dialogs.files << (chosen.startsWith(QLatin1String("..")) ? bench.folder.filePath(chosen)
-                                                                    : other.filePath(chosen));
+    const auto pathOf = [&](const QString &name) {
+        return name.startsWith(QLatin1String("..")) ? bench.folder.filePath(name) : other.filePath(name);
+    };
+    bench.dialogs.files << pathOf(chosen);
 
     bench.car.exportProfile(QStringLiteral("Street"));
 
     QCOMPARE(bench.dialogs.messages, QStringList());
-    const std::optional<ProfileFile> file = readProfileFile(fileBytes(other.filePath(written)));
+    const std::optional<ProfileFile> file = readProfileFile(fileBytes(pathOf(written)));
     QVERIFY(file);
     QCOMPARE(file->name, QStringLiteral("Street"));
     const ProfileValues values = file->over({});
     QCOMPARE(values.carType, QStringLiteral("ZT-40"));
     QCOMPARE(values.registers, someValues);
+    QCOMPARE(fileBytes(database), databaseBefore);
+}
+
+// A link changed after the check of where it leads, as another program could
+// change it, must not send the save where no check looked.
+void ProfileExchange::exportWritesWhereItsCheckLooked()
+{
+    Workbench bench;
+    QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
+    const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
+    const QByteArray databaseBefore = fileBytes(database);
+    QTemporaryDir other;
+    const QString exported = other.filePath(QStringLiteral("export.xml"));
+    const QString chosen = other.filePath(QStringLiteral("link"));
+    const QString swappedIn = other.filePath(QStringLiteral("link to database"));
+    QVERIFY(QFile::link(exported, chosen));
+    QVERIFY(QFile::link(database, swappedIn));
+    bench.dialogs.files << chosen;
+    swapAfterLookUp(QFile::encodeName(chosen).constData(), QFile::encodeName(swappedIn).constData());
+
+    bench.car.exportProfile(QStringLiteral("Street"));
+
+    QVERIFY(nameSwapped());
+    QCOMPARE(bench.dialogs.messages, QStringList());
+    QCOMPARE(fileElements(exported).value(2), QStringLiteral("name=Street"));
     QCOMPARE(fileBytes(database), databaseBefore);
 }
 
@@ -804,6 +867,29 @@ void ProfileExchange::fileSwappedForPipeIsNotWaitedFor()
 
     QVERIFY(!readerWaited);
     QCOMPARE(wrongReads, 0);
+}
+
+// A file swapped for a link to the car's terminal right after its check, as
+// another program could swap it, must not open the terminal: what is read is
+// the file that was checked.
+void ProfileExchange::fileSwappedForTerminalAfterItsCheckIsNotOpened()
+{
+    Workbench bench;
+    const CarEmulator terminal;
+    QVERIFY(terminal.isOpen());
+    const QString chosen = writeFile(bench.folder.filePath(QStringLiteral("import.xml")), sizedProfile);
+    const QString swappedIn = bench.folder.filePath(QStringLiteral("terminal.xml"));
+    QVERIFY(QFile::link(terminal.portPath(), swappedIn));
+    bench.dialogs.files << chosen;
+    OpenWatch terminalWatch(terminal.portPath());
+    swapAfterLookUp(QFile::encodeName(chosen).constData(), QFile::encodeName(swappedIn).constData());
+
+    const bool imported = bench.car.importProfile();
+
+    QVERIFY(nameSwapped());
+    QVERIFY(!terminalWatch.opened());
+    QVERIFY(imported);
+    QCOMPARE(bench.car.listProfiles(), QStringList{QStringLiteral("Hand")});
 }
 
 void ProfileExchange::importThatCannotBeStoredChangesNothing()
