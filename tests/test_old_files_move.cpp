@@ -167,6 +167,10 @@ QString describe(const Run &run)
 // The other file system for the old place, where the system has one.
 const QString sharedMemory = QStringLiteral("/dev/shm");
 
+// Where the move puts an old journal that the database in the new place
+// stands without.
+const QString staleJournal = QStringLiteral("tbvarndb-journal.stale");
+
 // Whether the new place holds the old database, beside its own files.
 enum class OldDatabaseThere { No, Copied, Linked };
 
@@ -208,9 +212,9 @@ class OldFilesMove : public QObject
 
 private slots:
     void initTestCase();
-    void databaseMovesWithItsJournal_data();
+    void databaseMovesWithItsJournal_data() { fileSystems(); }
     void databaseMovesWithItsJournal();
-    void moveStoppedAtAnyStepEndsWhole_data() { fileSystems(); }
+    void moveStoppedAtAnyStepEndsWhole_data();
     void moveStoppedAtAnyStepEndsWhole();
     void oneFolderUnderTwoNamesIsLeftAlone_data();
     void oneFolderUnderTwoNamesIsLeftAlone();
@@ -222,6 +226,7 @@ private:
     void fileSystems();
     void putOldFiles(const Layout &layout, bool withJournal = true);
     QString changeToOldFiles(const Layout &layout, const QStringList &files);
+    QString notAsPut(const QString &folder, const QStringList &files);
 
     QTemporaryDir fixture; // the database as a commit ended midway left it
     QStringList rowsBefore;
@@ -263,46 +268,44 @@ void OldFilesMove::putOldFiles(const Layout &layout, bool withJournal)
 }
 
 // What is no longer as it was put in the old place; empty when nothing is.
-// The database, read with its journal, must give every profile: this rolls
-// the journal back, so it comes last.
 QString OldFilesMove::changeToOldFiles(const Layout &layout, const QStringList &files)
 {
     if (folderEntries(layout.from) != files)
         return QStringLiteral("the old place holds %1").arg(folderEntries(layout.from).join(' '));
+    return notAsPut(layout.from, files);
+}
+
+// Which of the old files, found in `folder`, is not as it was put in the old
+// place; empty when all are. The database, read with its journal, must give
+// every profile: it is read from a copy, as reading rolls the journal back.
+QString OldFilesMove::notAsPut(const QString &folder, const QStringList &files)
+{
     for (const QString &file : files) {
-        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(file));
-        if (fileBytes(layout.from + '/' + file) != before)
+        const QString original = file == staleJournal ? journal : file;
+        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(original));
+        if (fileBytes(folder + '/' + file) != before)
             return file + QStringLiteral(" changed");
     }
     if (!files.contains(database) || !files.contains(journal))
         return QString();
-    const DatabaseContents old = contentsOf(layout.from + '/' + database);
+    QTemporaryDir copy;
+    for (const QString &file : {database, journal}) {
+        if (!QFile::copy(folder + '/' + file, made(copy) + '/' + file))
+            return QStringLiteral("cannot copy ") + file;
+    }
+    const DatabaseContents old = contentsOf(copy.filePath(database));
     if (old.integrity != QLatin1String("ok") || old.rows != rowsBefore)
         return QStringLiteral("the old database reads %1 profiles: %2").arg(old.rows.size()).arg(old.integrity);
     return QString();
 }
 
-void OldFilesMove::databaseMovesWithItsJournal_data()
-{
-    QTest::addColumn<QString>("oldBase");
-    QTest::addColumn<bool>("copyAlreadyThere");
-    QTest::newRow("one file system: linked") << QString() << false;
-    QTest::newRow("another file system: copied") << sharedMemory << false;
-    // As a copy by hand leaves it, or a move of the database alone that was
-    // stopped between its copy and the removal of the old name.
-    QTest::newRow("its copy already there without the journal") << QString() << true;
-}
-
 void OldFilesMove::databaseMovesWithItsJournal()
 {
     QFETCH(QString, oldBase);
-    QFETCH(bool, copyAlreadyThere);
     if (const QString why = whyNotApart(oldBase); !why.isEmpty())
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     putOldFiles(layout);
-    if (copyAlreadyThere)
-        QVERIFY(QFile::copy(fixture.filePath(database), layout.to + '/' + database));
 
     const Run run = runMove(layout);
 
@@ -321,9 +324,20 @@ void OldFilesMove::databaseMovesWithItsJournal()
     QCOMPARE(fileBytes(layout.to + '/' + preferences), preferencesBytes);
 }
 
+void OldFilesMove::moveStoppedAtAnyStepEndsWhole_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("programBetween");
+    QTest::newRow("one file system: linked") << QString() << false;
+    QTest::newRow("another file system: copied") << sharedMemory << false;
+    QTest::newRow("one file system, the program started between") << QString() << true;
+    QTest::newRow("another file system, the program started between") << sharedMemory << true;
+}
+
 void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
 {
     QFETCH(QString, oldBase);
+    QFETCH(bool, programBetween);
     if (const QString why = whyNotApart(oldBase); !why.isEmpty())
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     int steps = 0;
@@ -347,18 +361,37 @@ void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
             break;
         }
         steps = stopAt;
+        // A start of the program opens the database the stopped run left in
+        // the new place, or makes one, and a profile is saved.
+        const QString saved = programBetween
+                                  ? saveAfterStart(layout.to + '/' + database, QStringLiteral("Saved between runs"))
+                                  : QString();
 
         const Run next = runMove(layout);
         const QString step = QStringLiteral("stopped before change %1, then: %2").arg(stopAt).arg(describe(next));
         QVERIFY2(next.finished && next.exitCode == 0, qPrintable(step));
+        QVERIFY2(fileBytes(layout.to + '/' + preferences) == preferencesBytes, qPrintable(step));
+        const QStringList left = folderEntries(layout.from);
+        const QString change = changeToOldFiles(layout, left);
+        QVERIFY2(change.isEmpty(), qPrintable(step + change));
         const DatabaseContents moved = contentsOf(layout.to + '/' + database);
         QVERIFY2(moved.integrity == QLatin1String("ok"), qPrintable(step + moved.integrity));
-        QVERIFY2(moved.rows == rowsBefore, qPrintable(step + QString::number(moved.rows.size())));
         // Rolled back, the journal is gone; nothing else is left behind.
-        QVERIFY2(folderEntries(layout.from).isEmpty(), qPrintable(step + folderEntries(layout.from).join(' ')));
         QVERIFY2(folderEntries(layout.to) == (QStringList{database, preferences}),
                  qPrintable(step + folderEntries(layout.to).join(' ')));
-        QVERIFY2(fileBytes(layout.to + '/' + preferences) == preferencesBytes, qPrintable(step));
+        if (!programBetween) {
+            QVERIFY2(moved.rows == rowsBefore, qPrintable(step + QString::number(moved.rows.size())));
+            QVERIFY2(left.isEmpty(), qPrintable(step + left.join(' ')));
+            continue;
+        }
+        // The saved profile stays. So do the old ones: in the new place, or
+        // whole in the old one beside a database the program made. An old
+        // journal its database stands without is set aside.
+        QVERIFY2(moved.rows == rowsBefore + QStringList{saved}
+                     || (moved.rows == QStringList{saved} && left == (QStringList{database, journal})),
+                 qPrintable(step + QString::number(moved.rows.size()) + ' ' + left.join(' ')));
+        QVERIFY2(left.isEmpty() || left == QStringList{staleJournal} || left == (QStringList{database, journal}),
+                 qPrintable(step + left.join(' ')));
     }
     // Each of the three files is put in the new place and then leaves the old.
     QVERIFY2(steps >= 6, qPrintable(QString::number(steps)));
@@ -420,7 +453,12 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
         "scripts/run: did not move build/ui/varnpref.xml: app/bin/ has a varnpref.xml of its own, which the program "
         "uses.\nTo use the one in build/ui/ instead, quit the program, then move it over app/bin/varnpref.xml. "
         "Removing it ends this message.\n");
+    const QString journalSetAside = QStringLiteral(
+        "scripts/run: set build/ui/tbvarndb-journal aside as build/ui/tbvarndb-journal.stale: app/bin/tbvarndb "
+        "stands without it, and the program may have changed that database since. Played back into it, the journal "
+        "would undo those changes.\n");
     const auto none = OldDatabaseThere::No;
+    const auto copied = OldDatabaseThere::Copied;
     // As a start of the program leaves it after a run stopped once the
     // journal was over: it removes that journal and makes a new database.
     QTest::newRow("database") << QStringList{database} << none << true << 0 << QStringList{database, journal}
@@ -429,9 +467,12 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
         << QStringList{database} << none << false << 0 << QStringList{database} << databaseStays;
     QTest::newRow("database and journal") << QStringList{database, journal} << none << true << 0
                                           << QStringList{database, journal} << databaseAndJournalStay;
-    QTest::newRow("the old database, with a journal of its own")
-        << QStringList{journal} << OldDatabaseThere::Copied << true << 0 << QStringList{database, journal}
-        << databaseAndJournalStay;
+    // The old database stands in the new place without the old journal: the
+    // program has rolled it back there, or the journal there is its own.
+    QTest::newRow("the old database without its journal") << QStringList() << copied << true << 0
+                                                           << QStringList{staleJournal} << journalSetAside;
+    QTest::newRow("the old database, with a journal of its own") << QStringList{journal} << copied << true << 0
+                                                                 << QStringList{staleJournal} << journalSetAside;
     QTest::newRow("a link to the old database") << QStringList() << OldDatabaseThere::Linked << true << 0
                                                 << QStringList{database, journal} << databaseAndJournalStay;
     QTest::newRow("journal") << QStringList{journal} << none << true << 1
@@ -466,18 +507,21 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     for (const QString &file : std::as_const(newFiles))
         newBytes.insert(file, fileBytes(layout.to + '/' + file));
 
-    // Said again on the next run.
-    for (const Run &run : {runMove(layout), runMove(layout)}) {
-        QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(describe(run)));
-        QCOMPARE(run.err, message);
-    }
+    const Run first = runMove(layout);
+    QVERIFY2(first.finished && first.exitCode == exitCode, qPrintable(describe(first)));
+    QCOMPARE(first.err, message);
+    // A message that asks for a choice is said on every run until it is made.
+    const bool setAside = leftInOldPlace.contains(staleJournal);
+    const Run again = runMove(layout);
+    QVERIFY2(again.finished && again.exitCode == (setAside ? 0 : exitCode), qPrintable(describe(again)));
+    QCOMPARE(again.err, setAside ? QString() : message);
 
     for (auto file = newBytes.cbegin(); file != newBytes.cend(); ++file)
         QVERIFY2(fileBytes(layout.to + '/' + file.key()) == file.value(), qPrintable(file.key()));
-    // What did not stay in the old place is in the new one.
+    // What did not stay in the old place, nor was set aside there, is in the new one.
     QSet<QString> expected(newFiles.cbegin(), newFiles.cend());
     for (const QString &file : oldFiles) {
-        if (!leftInOldPlace.contains(file))
+        if (!leftInOldPlace.contains(file) && !(setAside && file == journal))
             expected << file;
     }
     QStringList newPlace = expected.values();
