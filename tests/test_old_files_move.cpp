@@ -172,10 +172,16 @@ const QString sharedMemory = QStringLiteral("/dev/shm");
 const QString staleJournal = QStringLiteral("tbvarndb-journal.stale");
 
 // Whether the new place holds the old database, beside its own files.
-enum class OldDatabaseThere { No, Copied, Linked };
+enum class OldDatabaseThere { No, Copied };
 
 // How one folder comes to have the names of both places.
 enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
+
+// A path as the messages name it: below the project's folder, from there.
+QString shown(const Layout &layout, const QString &path)
+{
+    return path.startsWith(layout.project + '/') ? path.mid(layout.project.size() + 1) : path;
+}
 
 // Runs a command with the old place bound onto the new one, in a mount
 // namespace of its own: the bind mount ends with it, whatever happens.
@@ -220,6 +226,10 @@ private slots:
     void oneFolderUnderTwoNamesIsLeftAlone();
     void fileInNewPlaceIsNeverReplaced_data();
     void fileInNewPlaceIsNeverReplaced();
+    void linkInNewPlace_data();
+    void linkInNewPlace();
+    void linkInOldPlaceLeadsThereFromTheNew_data() { fileSystems(); }
+    void linkInOldPlaceLeadsThereFromTheNew();
     void failedMoveLeavesTheOldFiles();
 
 private:
@@ -473,8 +483,6 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
                                                            << QStringList{staleJournal} << journalSetAside;
     QTest::newRow("the old database, with a journal of its own") << QStringList{journal} << copied << true << 0
                                                                  << QStringList{staleJournal} << journalSetAside;
-    QTest::newRow("a link to the old database") << QStringList() << OldDatabaseThere::Linked << true << 0
-                                                << QStringList{database, journal} << databaseAndJournalStay;
     QTest::newRow("journal") << QStringList{journal} << none << true << 1
                              << QStringList{database, journal, preferences} << foreignJournal;
     QTest::newRow("journal, and the old database has none")
@@ -497,10 +505,8 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     for (const QString &file : std::as_const(alreadyThere))
         writeFile(layout.to + '/' + file, "the new place's own " + file.toUtf8());
     QStringList newFiles = alreadyThere;
-    if (oldDatabaseThere != OldDatabaseThere::No) {
-        const QString old = layout.from + '/' + database;
-        const QString there = layout.to + '/' + database;
-        QVERIFY(oldDatabaseThere == OldDatabaseThere::Copied ? QFile::copy(old, there) : QFile::link(old, there));
+    if (oldDatabaseThere == OldDatabaseThere::Copied) {
+        QVERIFY(QFile::copy(layout.from + '/' + database, layout.to + '/' + database));
         newFiles << database;
     }
     QMap<QString, QByteArray> newBytes;
@@ -529,6 +535,88 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QCOMPARE(folderEntries(layout.to), newPlace);
     const QString change = changeToOldFiles(layout, leftInOldPlace);
     QVERIFY2(change.isEmpty(), qPrintable(change));
+}
+
+void OldFilesMove::linkInNewPlace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("leadsNowhere");
+    QTest::addColumn<QString>("message");
+    // One file under two names is nothing to move.
+    QTest::newRow("tbvarndb, to the old one") << database << false << QString();
+    QTest::newRow("varnpref.xml, to the old one") << preferences << false << QString();
+    // Where it leads may be back later; that stays the user's choice.
+    QTest::newRow("tbvarndb, leading nowhere")
+        << database << true
+        << QStringLiteral("scripts/run: did not move build/ui/tbvarndb and build/ui/tbvarndb-journal: "
+                          "app/bin/tbvarndb is a symbolic link that leads nowhere (to ../nowhere/tbvarndb).\n"
+                          "To have them moved, quit the program, remove that link and run again.\n");
+    QTest::newRow("varnpref.xml, leading nowhere")
+        << preferences << true
+        << QStringLiteral("scripts/run: did not move build/ui/varnpref.xml: app/bin/varnpref.xml is a symbolic link "
+                          "that leads nowhere (to ../nowhere/varnpref.xml).\n"
+                          "To have it moved, quit the program, remove that link and run again.\n");
+}
+
+void OldFilesMove::linkInNewPlace()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, leadsNowhere);
+    QFETCH(QString, message);
+    Layout layout;
+    putOldFiles(layout);
+    const QString link = layout.to + '/' + file;
+    const QString target = leadsNowhere ? QStringLiteral("../nowhere/") + file : layout.from + '/' + file;
+    QVERIFY(QFile::link(target, link));
+
+    // The program starts after each run.
+    for (const Run &run : {runMove(layout), runMove(layout)}) {
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(describe(run)));
+        QCOMPARE(run.err, message);
+    }
+
+    QCOMPARE(QFile::symLinkTarget(link), QDir::cleanPath(QDir(layout.to).absoluteFilePath(target)));
+    const QStringList stays = file == database ? QStringList{database, journal} : QStringList{preferences};
+    const QString change = changeToOldFiles(layout, stays);
+    QVERIFY2(change.isEmpty(), qPrintable(change));
+    if (!leadsNowhere)
+        return;
+
+    QVERIFY(QFile::remove(link));
+    const Run followed = runMove(layout);
+    QVERIFY2(followed.finished && followed.exitCode == 0 && followed.err.isEmpty(), qPrintable(describe(followed)));
+    QCOMPARE(folderEntries(layout.from), QStringList());
+    const QString moved = notAsPut(layout.to, stays);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved));
+}
+
+void OldFilesMove::linkInOldPlaceLeadsThereFromTheNew()
+{
+    QFETCH(QString, oldBase);
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    Layout layout(oldBase);
+    // The database lies elsewhere, its journal beside it, where SQLite puts
+    // the journal of a database opened through a link.
+    const QString elsewhere = QDir::cleanPath(layout.from + QStringLiteral("/../keep"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::copy(fixture.filePath(database), elsewhere + QStringLiteral("/db")));
+    QVERIFY(QFile::copy(fixture.filePath(journal), elsewhere + QStringLiteral("/db-journal")));
+    QVERIFY(QFile::link(QStringLiteral("../keep/db"), layout.from + '/' + database));
+    writeFile(layout.from + '/' + preferences, preferencesBytes);
+
+    const Run run = runMove(layout);
+
+    QVERIFY2(run.finished && run.exitCode == 0 && run.err.isEmpty(), qPrintable(describe(run)));
+    QCOMPARE(run.out, QStringLiteral("scripts/run: moved %1 to app/bin/ as a symbolic link to %2/db\n"
+                                     "scripts/run: moved %3 to app/bin/\n")
+                          .arg(shown(layout, layout.from + '/' + database), elsewhere,
+                               shown(layout, layout.from + '/' + preferences)));
+    QCOMPARE(folderEntries(layout.from), QStringList());
+    QCOMPARE(QFile::symLinkTarget(layout.to + '/' + database), elsewhere + QStringLiteral("/db"));
+    const DatabaseContents moved = contentsOf(layout.to + '/' + database);
+    QCOMPARE(moved.integrity, QStringLiteral("ok"));
+    QCOMPARE(moved.rows, rowsBefore);
 }
 
 void OldFilesMove::failedMoveLeavesTheOldFiles()
