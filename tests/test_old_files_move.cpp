@@ -447,22 +447,25 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("leftInOldPlace");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("advisedOut"); // what the message advises to move out of the new place
 
     const QString foreignJournal = QStringLiteral(
         "scripts/run: app/bin/ holds a tbvarndb-journal without a tbvarndb, and it is not the journal of "
         "build/ui/tbvarndb.\nNothing was moved. If nothing needs app/bin/tbvarndb-journal, remove it and run again.\n");
     const QString databaseAndJournalStay = QStringLiteral(
         "scripts/run: did not move build/ui/tbvarndb and build/ui/tbvarndb-journal: app/bin/ has a tbvarndb of its "
-        "own, which the program uses.\nTo use the one in build/ui/ instead, quit the program, then move both into "
-        "app/bin/, over the files of the same names there. Removing them ends this message.\n");
+        "own, which the program uses.\nTo use the one in build/ui/ instead, quit the program, move app/bin/tbvarndb "
+        "and any app/bin/tbvarndb-journal together out of app/bin/ and run again. Removing them from build/ui/ ends "
+        "this message.\n");
     const QString databaseStays = QStringLiteral(
         "scripts/run: did not move build/ui/tbvarndb: app/bin/ has a tbvarndb of its own, which the program uses.\n"
-        "To use the one in build/ui/ instead, quit the program, then move it over app/bin/tbvarndb and remove "
-        "app/bin/tbvarndb-journal if there is one. Removing it ends this message.\n");
+        "To use the one in build/ui/ instead, quit the program, move app/bin/tbvarndb and any "
+        "app/bin/tbvarndb-journal together out of app/bin/ and run again. Removing it from build/ui/ ends this "
+        "message.\n");
     const QString preferencesStay = QStringLiteral(
         "scripts/run: did not move build/ui/varnpref.xml: app/bin/ has a varnpref.xml of its own, which the program "
-        "uses.\nTo use the one in build/ui/ instead, quit the program, then move it over app/bin/varnpref.xml. "
-        "Removing it ends this message.\n");
+        "uses.\nTo use the one in build/ui/ instead, quit the program, move app/bin/varnpref.xml out of app/bin/ and "
+        "run again. Removing it from build/ui/ ends this message.\n");
     const QString journalSetAside = QStringLiteral(
         "scripts/run: set build/ui/tbvarndb-journal aside as build/ui/tbvarndb-journal.stale: app/bin/tbvarndb "
         "stands without it, and the program may have changed that database since. Played back into it, the journal "
@@ -472,23 +475,28 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
     // As a start of the program leaves it after a run stopped once the
     // journal was over: it removes that journal and makes a new database.
     QTest::newRow("database") << QStringList{database} << none << true << 0 << QStringList{database, journal}
-                              << databaseAndJournalStay;
-    QTest::newRow("database, and the old one has no journal")
-        << QStringList{database} << none << false << 0 << QStringList{database} << databaseStays;
+                              << databaseAndJournalStay << QStringList{database};
+    QTest::newRow("database, and the old one has no journal") << QStringList{database} << none << false << 0
+                                                              << QStringList{database} << databaseStays
+                                                              << QStringList{database};
     QTest::newRow("database and journal") << QStringList{database, journal} << none << true << 0
-                                          << QStringList{database, journal} << databaseAndJournalStay;
+                                          << QStringList{database, journal} << databaseAndJournalStay
+                                          << QStringList{database, journal};
     // The old database stands in the new place without the old journal: the
     // program has rolled it back there, or the journal there is its own.
     QTest::newRow("the old database without its journal") << QStringList() << copied << true << 0
-                                                           << QStringList{staleJournal} << journalSetAside;
+                                                           << QStringList{staleJournal} << journalSetAside
+                                                           << QStringList();
     QTest::newRow("the old database, with a journal of its own") << QStringList{journal} << copied << true << 0
-                                                                 << QStringList{staleJournal} << journalSetAside;
+                                                                 << QStringList{staleJournal} << journalSetAside
+                                                                 << QStringList();
     QTest::newRow("journal") << QStringList{journal} << none << true << 1
-                             << QStringList{database, journal, preferences} << foreignJournal;
+                             << QStringList{database, journal, preferences} << foreignJournal << QStringList{journal};
     QTest::newRow("journal, and the old database has none")
-        << QStringList{journal} << none << false << 1 << QStringList{database, preferences} << foreignJournal;
+        << QStringList{journal} << none << false << 1 << QStringList{database, preferences} << foreignJournal
+        << QStringList{journal};
     QTest::newRow("preferences") << QStringList{preferences} << none << true << 0 << QStringList{preferences}
-                                 << preferencesStay;
+                                 << preferencesStay << QStringList{preferences};
 }
 
 void OldFilesMove::fileInNewPlaceIsNeverReplaced()
@@ -499,6 +507,7 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QFETCH(int, exitCode);
     QFETCH(QStringList, leftInOldPlace);
     QFETCH(QString, message);
+    QFETCH(QStringList, advisedOut);
     Layout layout;
     putOldFiles(layout, oldJournal);
     const QStringList oldFiles = folderEntries(layout.from);
@@ -517,14 +526,14 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QVERIFY2(first.finished && first.exitCode == exitCode, qPrintable(describe(first)));
     QCOMPARE(first.err, message);
     // A message that asks for a choice is said on every run until it is made.
-    const bool setAside = leftInOldPlace.contains(staleJournal);
     const Run again = runMove(layout);
-    QVERIFY2(again.finished && again.exitCode == (setAside ? 0 : exitCode), qPrintable(describe(again)));
-    QCOMPARE(again.err, setAside ? QString() : message);
+    QVERIFY2(again.finished && again.exitCode == (advisedOut.isEmpty() ? 0 : exitCode), qPrintable(describe(again)));
+    QCOMPARE(again.err, advisedOut.isEmpty() ? QString() : message);
 
     for (auto file = newBytes.cbegin(); file != newBytes.cend(); ++file)
         QVERIFY2(fileBytes(layout.to + '/' + file.key()) == file.value(), qPrintable(file.key()));
     // What did not stay in the old place, nor was set aside there, is in the new one.
+    const bool setAside = leftInOldPlace.contains(staleJournal);
     QSet<QString> expected(newFiles.cbegin(), newFiles.cend());
     for (const QString &file : oldFiles) {
         if (!leftInOldPlace.contains(file) && !(setAside && file == journal))
@@ -535,6 +544,21 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QCOMPARE(folderEntries(layout.to), newPlace);
     const QString change = changeToOldFiles(layout, leftInOldPlace);
     QVERIFY2(change.isEmpty(), qPrintable(change));
+    if (advisedOut.isEmpty())
+        return;
+
+    // Followed, the advice brings the old files over whole and keeps those
+    // moved out.
+    QTemporaryDir kept;
+    for (const QString &file : std::as_const(advisedOut))
+        QVERIFY(QFile::rename(layout.to + '/' + file, made(kept) + '/' + file));
+    const Run followed = runMove(layout);
+    QVERIFY2(followed.finished && followed.exitCode == 0 && followed.err.isEmpty(), qPrintable(describe(followed)));
+    QCOMPARE(folderEntries(layout.from), QStringList());
+    const QString moved = notAsPut(layout.to, leftInOldPlace);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    for (const QString &file : std::as_const(advisedOut))
+        QVERIFY2(fileBytes(kept.filePath(file)) == newBytes.value(file), qPrintable(file));
 }
 
 void OldFilesMove::linkInNewPlace_data()
