@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -123,13 +124,14 @@ Run runMove(const Layout &layout, const QStringList &around = {})
 }
 
 // Runs the move and kills it, script and command, before its change number
-// `stopAt` (from 1) to the watched folder. The folder-changes library counts
-// in each process: it stops every command of the script before its first
-// change, and the test lets them go on in turn. This shows that a run ended
-// between any two of its steps leaves what the next run finishes; what has
-// been written stays in the system's cache, so it does not show what a power
-// cut leaves of writes that were not yet on the disk.
-Run runMoveStoppedBefore(const Layout &layout, int stopAt)
+// `stopAt` (from 1) to the watched folder; or there lets `meanwhile` act and
+// then the run go on. The folder-changes library counts in each process: it
+// stops every command of the script before its first change, and the test
+// lets them go on in turn. This shows that a run ended between any two of
+// its steps leaves what the next run finishes; what has been written stays
+// in the system's cache, so it does not show what a power cut leaves of
+// writes that were not yet on the disk.
+Run runMoveStoppedBefore(const Layout &layout, int stopAt, const std::function<void()> &meanwhile = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FOLDER_CHANGES_LIBRARY));
@@ -143,7 +145,9 @@ Run runMoveStoppedBefore(const Layout &layout, int stopAt)
         for (const qint64 child : childrenOf(process.processId())) {
             if (goneOn.contains(child) || !hasStopped(child))
                 continue;
-            if (goneOn.size() + 1 == stopAt) {
+            if (goneOn.size() + 1 == stopAt && meanwhile) {
+                meanwhile();
+            } else if (goneOn.size() + 1 == stopAt) {
                 // The script first, while the command it waits for is stopped
                 // and cannot end: the other way round, the script could see
                 // the command fail and run on to its end before its kill.
@@ -176,6 +180,9 @@ enum class OldDatabaseThere { No, Copied };
 
 // How one folder comes to have the names of both places.
 enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
+
+// What changes the new place while a run is stopped in the middle of a move.
+enum class Meanwhile { FileOfItsOwn, AnotherRun };
 
 // A path as the messages name it: below the project's folder, from there.
 QString shown(const Layout &layout, const QString &path)
@@ -211,6 +218,7 @@ QString whyNoBindMount(const Layout &layout)
 
 Q_DECLARE_METATYPE(OldDatabaseThere)
 Q_DECLARE_METATYPE(TwoNames)
+Q_DECLARE_METATYPE(Meanwhile)
 
 class OldFilesMove : public QObject
 {
@@ -230,6 +238,9 @@ private slots:
     void linkInNewPlace();
     void linkInOldPlaceLeadsThereFromTheNew_data() { fileSystems(); }
     void linkInOldPlaceLeadsThereFromTheNew();
+    void changeMeanwhileIsKept_data();
+    void changeMeanwhileIsKept();
+    void failedMoveLeavesTheOldFiles_data();
     void failedMoveLeavesTheOldFiles();
 
 private:
@@ -643,22 +654,99 @@ void OldFilesMove::linkInOldPlaceLeadsThereFromTheNew()
     QCOMPARE(moved.rows, rowsBefore);
 }
 
+void OldFilesMove::changeMeanwhileIsKept_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<QString>("message"); // %1: the old place
+    // Stopped before the copy takes its name: ln, cp, sync, then mv.
+    QTest::newRow("a file of its own appears during the copy")
+        << sharedMemory << Meanwhile::FileOfItsOwn << 4
+        << QStringLiteral("scripts/run: could not move %1/varnpref.xml to app/bin/; it is still in %1/.\n");
+    // Stopped before its link: the other run has ended the move by then.
+    QTest::newRow("another run moves it first")
+        << QString() << Meanwhile::AnotherRun << 1
+        << QStringLiteral("scripts/run: could not move %1/varnpref.xml to app/bin/, and something else has moved or "
+                          "removed it from %1/ meanwhile.\n");
+}
+
+void OldFilesMove::changeMeanwhileIsKept()
+{
+    QFETCH(QString, oldBase);
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(int, stopAt);
+    QFETCH(QString, message);
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    Layout layout(oldBase);
+    writeFile(layout.from + '/' + preferences, preferencesBytes);
+    const bool ofItsOwn = meanwhile == Meanwhile::FileOfItsOwn;
+    const QByteArray own = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><port>ttyACM0</port></varnpref>";
+
+    const Run run = runMoveStoppedBefore(layout, stopAt, [&] {
+        if (ofItsOwn)
+            writeFile(layout.to + '/' + preferences, own);
+        else
+            QVERIFY(runMove(layout).exitCode == 0);
+    });
+
+    QVERIFY2(run.finished && run.exitCode == 1 && run.err.endsWith(message.arg(shown(layout, layout.from))),
+             qPrintable(describe(run)));
+    QCOMPARE(fileBytes(layout.to + '/' + preferences), ofItsOwn ? own : preferencesBytes);
+    QCOMPARE(folderEntries(layout.to), QStringList{preferences});
+    QCOMPARE(folderEntries(layout.from), ofItsOwn ? QStringList{preferences} : QStringList());
+}
+
+void OldFilesMove::failedMoveLeavesTheOldFiles_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("noRoomForDatabase"); // else app/bin/ is missing
+    QTest::addColumn<QString>("message");        // %1: the old place
+    QTest::newRow("no app/bin/") << QString() << false
+                                 << QStringLiteral("scripts/run: could not move %1/tbvarndb-journal to app/bin/; it is "
+                                                   "still in %1/. So is tbvarndb, which goes only together with it.\n");
+    // The journal's copy made, the database's fails; so will the next run's.
+    QTest::newRow("no room for the database") << sharedMemory << true
+                                              << QStringLiteral("scripts/run: could not move %1/tbvarndb to app/bin/; "
+                                                                "it is still in %1/. So is tbvarndb-journal, which "
+                                                                "goes only together with it.\n");
+}
+
 void OldFilesMove::failedMoveLeavesTheOldFiles()
 {
-    Layout layout;
+    QFETCH(QString, oldBase);
+    QFETCH(bool, noRoomForDatabase);
+    QFETCH(QString, message);
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    Layout layout(oldBase);
     putOldFiles(layout);
-    QVERIFY(QDir(layout.to).removeRecursively());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir commands;
+    if (noRoomForDatabase) {
+        // A cp that finds the disk full when it copies the database.
+        const QString cp = writeFile(made(commands) + QStringLiteral("/cp"),
+                                     "#!/bin/sh\n"
+                                     "case \"$*\" in */tbvarndb\\ *)\n"
+                                     "    echo \"cp: error writing: No space left on device\" >&2; exit 1 ;;\n"
+                                     "esac\n"
+                                     "exec /bin/cp \"$@\"\n");
+        QVERIFY(QFile::setPermissions(cp, QFile::ReadOwner | QFile::ExeOwner));
+        environment.insert(QStringLiteral("PATH"), commands.path() + ':' + environment.value(QStringLiteral("PATH")));
+    } else {
+        QVERIFY(QDir(layout.to).removeRecursively());
+    }
+    QProcess process;
+    startMove(process, layout, environment);
 
-    const Run run = runMove(layout);
+    const Run run = endOf(process);
 
-    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(describe(run)));
-    QVERIFY2(run.err.endsWith(QLatin1String(
-                 "scripts/run: could not move build/ui/tbvarndb-journal to app/bin/; it is still in build/ui/. "
-                 "So is tbvarndb, which goes only together with it.\n")),
-             qPrintable(run.err));
-    QCOMPARE(folderEntries(layout.from), (QStringList{database, journal, preferences}));
-    QCOMPARE(fileBytes(layout.from + '/' + database), fileBytes(fixture.filePath(database)));
-    QCOMPARE(fileBytes(layout.from + '/' + journal), fileBytes(fixture.filePath(journal)));
+    QVERIFY2(run.finished && run.exitCode == 1 && run.err.endsWith(message.arg(shown(layout, layout.from))),
+             qPrintable(describe(run)));
+    const QString change = changeToOldFiles(layout, {database, journal, preferences});
+    QVERIFY2(change.isEmpty(), qPrintable(change));
+    QCOMPARE(folderEntries(layout.to), QStringList());
 }
 
 QTEST_GUILESS_MAIN(OldFilesMove)
