@@ -190,6 +190,32 @@ QString shown(const Layout &layout, const QString &path)
     return path.startsWith(layout.project + '/') ? path.mid(layout.project.size() + 1) : path;
 }
 
+// The first old name that a run's change log shows removed without a sync
+// of the new folder since the name before it went, or since a name was made
+// there; empty when there is none. The script sends ln's standard error
+// away, log lines included.
+QString unsyncedRemoval(const QString &log, const QString &newFolder)
+{
+    static const QRegularExpression change(QStringLiteral("^folder change \\d+: (\\w+) (.*)$"),
+                                           QRegularExpression::MultilineOption);
+    bool synced = false;
+    for (auto line = change.globalMatch(log); line.hasNext();) {
+        const QRegularExpressionMatch made = line.next();
+        const QString call = made.captured(1);
+        const QString path = made.captured(2);
+        if (call == QLatin1String("fsync") && path == newFolder) {
+            synced = true;
+        } else if (call == QLatin1String("unlink")) {
+            if (!synced)
+                return path;
+            synced = false;
+        } else if (call == QLatin1String("link") || call == QLatin1String("rename")) {
+            synced = synced && !path.startsWith(newFolder + '/');
+        }
+    }
+    return QString();
+}
+
 // Runs a command with the old place bound onto the new one, in a mount
 // namespace of its own: the bind mount ends with it, whatever happens.
 QStringList boundOntoNew(const Layout &layout)
@@ -378,6 +404,12 @@ void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
                 const QString made = change.next().captured(2);
                 QVERIFY2(made.startsWith(QLatin1String("write ")) && made.endsWith(QLatin1String(".moving")),
                          qPrintable(made));
+            }
+            // Where the watched folder holds both places, the log shows each
+            // old name removed only once its new one is on the disk.
+            if (oldBase.isEmpty()) {
+                const QString early = unsyncedRemoval(stopped.err, layout.to);
+                QVERIFY2(early.isEmpty(), qPrintable(early + QStringLiteral(" removed unsynced:\n") + stopped.err));
             }
             break;
         }
