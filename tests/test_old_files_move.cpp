@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -123,13 +124,14 @@ Run runMove(const Layout &layout, const QStringList &around = {})
 }
 
 // Runs the move and kills it, script and command, before its change number
-// `stopAt` (from 1) to the watched folder. The folder-changes library counts
-// in each process: it stops every command of the script before its first
-// change, and the test lets them go on in turn. This shows that a run ended
-// between any two of its steps leaves what the next run finishes; what has
-// been written stays in the system's cache, so it does not show what a power
-// cut leaves of writes that were not yet on the disk.
-Run runMoveStoppedBefore(const Layout &layout, int stopAt)
+// `stopAt` (from 1) to the watched folder; or there lets `meanwhile` act and
+// then the run go on. The folder-changes library counts in each process: it
+// stops every command of the script before its first change, and the test
+// lets them go on in turn. This shows that a run ended between any two of
+// its steps leaves what the next run finishes; what has been written stays
+// in the system's cache, so it does not show what a power cut leaves of
+// writes that were not yet on the disk.
+Run runMoveStoppedBefore(const Layout &layout, int stopAt, const std::function<void()> &meanwhile = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FOLDER_CHANGES_LIBRARY));
@@ -143,7 +145,9 @@ Run runMoveStoppedBefore(const Layout &layout, int stopAt)
         for (const qint64 child : childrenOf(process.processId())) {
             if (goneOn.contains(child) || !hasStopped(child))
                 continue;
-            if (goneOn.size() + 1 == stopAt) {
+            if (goneOn.size() + 1 == stopAt && meanwhile) {
+                meanwhile();
+            } else if (goneOn.size() + 1 == stopAt) {
                 // The script first, while the command it waits for is stopped
                 // and cannot end: the other way round, the script could see
                 // the command fail and run on to its end before its kill.
@@ -167,11 +171,50 @@ QString describe(const Run &run)
 // The other file system for the old place, where the system has one.
 const QString sharedMemory = QStringLiteral("/dev/shm");
 
+// Where the move puts an old journal that the database in the new place
+// stands without.
+const QString staleJournal = QStringLiteral("tbvarndb-journal.stale");
+
 // Whether the new place holds the old database, beside its own files.
-enum class OldDatabaseThere { No, Copied, Linked };
+enum class OldDatabaseThere { No, Copied };
 
 // How one folder comes to have the names of both places.
 enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
+
+// What changes the new place while a run is stopped in the middle of a move.
+enum class Meanwhile { FileOfItsOwn, AnotherRun };
+
+// A path as the messages name it: below the project's folder, from there.
+QString shown(const Layout &layout, const QString &path)
+{
+    return path.startsWith(layout.project + '/') ? path.mid(layout.project.size() + 1) : path;
+}
+
+// The first old name that a run's change log shows removed without a sync
+// of the new folder since the name before it went, or since a name was made
+// there; empty when there is none. The script sends ln's standard error
+// away, log lines included.
+QString unsyncedRemoval(const QString &log, const QString &newFolder)
+{
+    static const QRegularExpression change(QStringLiteral("^folder change \\d+: (\\w+) (.*)$"),
+                                           QRegularExpression::MultilineOption);
+    bool synced = false;
+    for (auto line = change.globalMatch(log); line.hasNext();) {
+        const QRegularExpressionMatch made = line.next();
+        const QString call = made.captured(1);
+        const QString path = made.captured(2);
+        if (call == QLatin1String("fsync") && path == newFolder) {
+            synced = true;
+        } else if (call == QLatin1String("unlink")) {
+            if (!synced)
+                return path;
+            synced = false;
+        } else if (call == QLatin1String("link") || call == QLatin1String("rename")) {
+            synced = synced && !path.startsWith(newFolder + '/');
+        }
+    }
+    return QString();
+}
 
 // Runs a command with the old place bound onto the new one, in a mount
 // namespace of its own: the bind mount ends with it, whatever happens.
@@ -201,6 +244,7 @@ QString whyNoBindMount(const Layout &layout)
 
 Q_DECLARE_METATYPE(OldDatabaseThere)
 Q_DECLARE_METATYPE(TwoNames)
+Q_DECLARE_METATYPE(Meanwhile)
 
 class OldFilesMove : public QObject
 {
@@ -208,20 +252,28 @@ class OldFilesMove : public QObject
 
 private slots:
     void initTestCase();
-    void databaseMovesWithItsJournal_data();
+    void databaseMovesWithItsJournal_data() { fileSystems(); }
     void databaseMovesWithItsJournal();
-    void moveStoppedAtAnyStepEndsWhole_data() { fileSystems(); }
+    void moveStoppedAtAnyStepEndsWhole_data();
     void moveStoppedAtAnyStepEndsWhole();
     void oneFolderUnderTwoNamesIsLeftAlone_data();
     void oneFolderUnderTwoNamesIsLeftAlone();
     void fileInNewPlaceIsNeverReplaced_data();
     void fileInNewPlaceIsNeverReplaced();
+    void linkInNewPlace_data();
+    void linkInNewPlace();
+    void linkInOldPlaceLeadsThereFromTheNew_data() { fileSystems(); }
+    void linkInOldPlaceLeadsThereFromTheNew();
+    void changeMeanwhileIsKept_data();
+    void changeMeanwhileIsKept();
+    void failedMoveLeavesTheOldFiles_data();
     void failedMoveLeavesTheOldFiles();
 
 private:
     void fileSystems();
     void putOldFiles(const Layout &layout, bool withJournal = true);
     QString changeToOldFiles(const Layout &layout, const QStringList &files);
+    QString notAsPut(const QString &folder, const QStringList &files);
 
     QTemporaryDir fixture; // the database as a commit ended midway left it
     QStringList rowsBefore;
@@ -263,46 +315,44 @@ void OldFilesMove::putOldFiles(const Layout &layout, bool withJournal)
 }
 
 // What is no longer as it was put in the old place; empty when nothing is.
-// The database, read with its journal, must give every profile: this rolls
-// the journal back, so it comes last.
 QString OldFilesMove::changeToOldFiles(const Layout &layout, const QStringList &files)
 {
     if (folderEntries(layout.from) != files)
         return QStringLiteral("the old place holds %1").arg(folderEntries(layout.from).join(' '));
+    return notAsPut(layout.from, files);
+}
+
+// Which of the old files, found in `folder`, is not as it was put in the old
+// place; empty when all are. The database, read with its journal, must give
+// every profile: it is read from a copy, as reading rolls the journal back.
+QString OldFilesMove::notAsPut(const QString &folder, const QStringList &files)
+{
     for (const QString &file : files) {
-        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(file));
-        if (fileBytes(layout.from + '/' + file) != before)
+        const QString original = file == staleJournal ? journal : file;
+        const QByteArray before = file == preferences ? preferencesBytes : fileBytes(fixture.filePath(original));
+        if (fileBytes(folder + '/' + file) != before)
             return file + QStringLiteral(" changed");
     }
     if (!files.contains(database) || !files.contains(journal))
         return QString();
-    const DatabaseContents old = contentsOf(layout.from + '/' + database);
+    QTemporaryDir copy;
+    for (const QString &file : {database, journal}) {
+        if (!QFile::copy(folder + '/' + file, made(copy) + '/' + file))
+            return QStringLiteral("cannot copy ") + file;
+    }
+    const DatabaseContents old = contentsOf(copy.filePath(database));
     if (old.integrity != QLatin1String("ok") || old.rows != rowsBefore)
         return QStringLiteral("the old database reads %1 profiles: %2").arg(old.rows.size()).arg(old.integrity);
     return QString();
 }
 
-void OldFilesMove::databaseMovesWithItsJournal_data()
-{
-    QTest::addColumn<QString>("oldBase");
-    QTest::addColumn<bool>("copyAlreadyThere");
-    QTest::newRow("one file system: linked") << QString() << false;
-    QTest::newRow("another file system: copied") << sharedMemory << false;
-    // As a copy by hand leaves it, or a move of the database alone that was
-    // stopped between its copy and the removal of the old name.
-    QTest::newRow("its copy already there without the journal") << QString() << true;
-}
-
 void OldFilesMove::databaseMovesWithItsJournal()
 {
     QFETCH(QString, oldBase);
-    QFETCH(bool, copyAlreadyThere);
     if (const QString why = whyNotApart(oldBase); !why.isEmpty())
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     putOldFiles(layout);
-    if (copyAlreadyThere)
-        QVERIFY(QFile::copy(fixture.filePath(database), layout.to + '/' + database));
 
     const Run run = runMove(layout);
 
@@ -321,9 +371,20 @@ void OldFilesMove::databaseMovesWithItsJournal()
     QCOMPARE(fileBytes(layout.to + '/' + preferences), preferencesBytes);
 }
 
+void OldFilesMove::moveStoppedAtAnyStepEndsWhole_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("programBetween");
+    QTest::newRow("one file system: linked") << QString() << false;
+    QTest::newRow("another file system: copied") << sharedMemory << false;
+    QTest::newRow("one file system, the program started between") << QString() << true;
+    QTest::newRow("another file system, the program started between") << sharedMemory << true;
+}
+
 void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
 {
     QFETCH(QString, oldBase);
+    QFETCH(bool, programBetween);
     if (const QString why = whyNotApart(oldBase); !why.isEmpty())
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     int steps = 0;
@@ -344,21 +405,46 @@ void OldFilesMove::moveStoppedAtAnyStepEndsWhole()
                 QVERIFY2(made.startsWith(QLatin1String("write ")) && made.endsWith(QLatin1String(".moving")),
                          qPrintable(made));
             }
+            // Where the watched folder holds both places, the log shows each
+            // old name removed only once its new one is on the disk.
+            if (oldBase.isEmpty()) {
+                const QString early = unsyncedRemoval(stopped.err, layout.to);
+                QVERIFY2(early.isEmpty(), qPrintable(early + QStringLiteral(" removed unsynced:\n") + stopped.err));
+            }
             break;
         }
         steps = stopAt;
+        // A start of the program opens the database the stopped run left in
+        // the new place, or makes one, and a profile is saved.
+        const QString saved = programBetween
+                                  ? saveAfterStart(layout.to + '/' + database, QStringLiteral("Saved between runs"))
+                                  : QString();
 
         const Run next = runMove(layout);
         const QString step = QStringLiteral("stopped before change %1, then: %2").arg(stopAt).arg(describe(next));
         QVERIFY2(next.finished && next.exitCode == 0, qPrintable(step));
+        QVERIFY2(fileBytes(layout.to + '/' + preferences) == preferencesBytes, qPrintable(step));
+        const QStringList left = folderEntries(layout.from);
+        const QString change = changeToOldFiles(layout, left);
+        QVERIFY2(change.isEmpty(), qPrintable(step + change));
         const DatabaseContents moved = contentsOf(layout.to + '/' + database);
         QVERIFY2(moved.integrity == QLatin1String("ok"), qPrintable(step + moved.integrity));
-        QVERIFY2(moved.rows == rowsBefore, qPrintable(step + QString::number(moved.rows.size())));
         // Rolled back, the journal is gone; nothing else is left behind.
-        QVERIFY2(folderEntries(layout.from).isEmpty(), qPrintable(step + folderEntries(layout.from).join(' ')));
         QVERIFY2(folderEntries(layout.to) == (QStringList{database, preferences}),
                  qPrintable(step + folderEntries(layout.to).join(' ')));
-        QVERIFY2(fileBytes(layout.to + '/' + preferences) == preferencesBytes, qPrintable(step));
+        if (!programBetween) {
+            QVERIFY2(moved.rows == rowsBefore, qPrintable(step + QString::number(moved.rows.size())));
+            QVERIFY2(left.isEmpty(), qPrintable(step + left.join(' ')));
+            continue;
+        }
+        // The saved profile stays. So do the old ones: in the new place, or
+        // whole in the old one beside a database the program made. An old
+        // journal its database stands without is set aside.
+        QVERIFY2(moved.rows == rowsBefore + QStringList{saved}
+                     || (moved.rows == QStringList{saved} && left == (QStringList{database, journal})),
+                 qPrintable(step + QString::number(moved.rows.size()) + ' ' + left.join(' ')));
+        QVERIFY2(left.isEmpty() || left == QStringList{staleJournal} || left == (QStringList{database, journal}),
+                 qPrintable(step + left.join(' ')));
     }
     // Each of the three files is put in the new place and then leaves the old.
     QVERIFY2(steps >= 6, qPrintable(QString::number(steps)));
@@ -404,42 +490,56 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("leftInOldPlace");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("advisedOut"); // what the message advises to move out of the new place
 
     const QString foreignJournal = QStringLiteral(
         "scripts/run: app/bin/ holds a tbvarndb-journal without a tbvarndb, and it is not the journal of "
         "build/ui/tbvarndb.\nNothing was moved. If nothing needs app/bin/tbvarndb-journal, remove it and run again.\n");
     const QString databaseAndJournalStay = QStringLiteral(
         "scripts/run: did not move build/ui/tbvarndb and build/ui/tbvarndb-journal: app/bin/ has a tbvarndb of its "
-        "own, which the program uses.\nTo use the one in build/ui/ instead, quit the program, then move both into "
-        "app/bin/, over the files of the same names there. Removing them ends this message.\n");
+        "own, which the program uses.\nTo use the one in build/ui/ instead, quit the program, move app/bin/tbvarndb "
+        "and any app/bin/tbvarndb-journal together out of app/bin/ and run again. Removing them from build/ui/ ends "
+        "this message.\n");
     const QString databaseStays = QStringLiteral(
         "scripts/run: did not move build/ui/tbvarndb: app/bin/ has a tbvarndb of its own, which the program uses.\n"
-        "To use the one in build/ui/ instead, quit the program, then move it over app/bin/tbvarndb and remove "
-        "app/bin/tbvarndb-journal if there is one. Removing it ends this message.\n");
+        "To use the one in build/ui/ instead, quit the program, move app/bin/tbvarndb and any "
+        "app/bin/tbvarndb-journal together out of app/bin/ and run again. Removing it from build/ui/ ends this "
+        "message.\n");
     const QString preferencesStay = QStringLiteral(
         "scripts/run: did not move build/ui/varnpref.xml: app/bin/ has a varnpref.xml of its own, which the program "
-        "uses.\nTo use the one in build/ui/ instead, quit the program, then move it over app/bin/varnpref.xml. "
-        "Removing it ends this message.\n");
+        "uses.\nTo use the one in build/ui/ instead, quit the program, move app/bin/varnpref.xml out of app/bin/ and "
+        "run again. Removing it from build/ui/ ends this message.\n");
+    const QString journalSetAside = QStringLiteral(
+        "scripts/run: set build/ui/tbvarndb-journal aside as build/ui/tbvarndb-journal.stale: app/bin/tbvarndb "
+        "stands without it, and the program may have changed that database since. Played back into it, the journal "
+        "would undo those changes.\n");
     const auto none = OldDatabaseThere::No;
+    const auto copied = OldDatabaseThere::Copied;
     // As a start of the program leaves it after a run stopped once the
     // journal was over: it removes that journal and makes a new database.
     QTest::newRow("database") << QStringList{database} << none << true << 0 << QStringList{database, journal}
-                              << databaseAndJournalStay;
-    QTest::newRow("database, and the old one has no journal")
-        << QStringList{database} << none << false << 0 << QStringList{database} << databaseStays;
+                              << databaseAndJournalStay << QStringList{database};
+    QTest::newRow("database, and the old one has no journal") << QStringList{database} << none << false << 0
+                                                              << QStringList{database} << databaseStays
+                                                              << QStringList{database};
     QTest::newRow("database and journal") << QStringList{database, journal} << none << true << 0
-                                          << QStringList{database, journal} << databaseAndJournalStay;
-    QTest::newRow("the old database, with a journal of its own")
-        << QStringList{journal} << OldDatabaseThere::Copied << true << 0 << QStringList{database, journal}
-        << databaseAndJournalStay;
-    QTest::newRow("a link to the old database") << QStringList() << OldDatabaseThere::Linked << true << 0
-                                                << QStringList{database, journal} << databaseAndJournalStay;
+                                          << QStringList{database, journal} << databaseAndJournalStay
+                                          << QStringList{database, journal};
+    // The old database stands in the new place without the old journal: the
+    // program has rolled it back there, or the journal there is its own.
+    QTest::newRow("the old database without its journal") << QStringList() << copied << true << 0
+                                                           << QStringList{staleJournal} << journalSetAside
+                                                           << QStringList();
+    QTest::newRow("the old database, with a journal of its own") << QStringList{journal} << copied << true << 0
+                                                                 << QStringList{staleJournal} << journalSetAside
+                                                                 << QStringList();
     QTest::newRow("journal") << QStringList{journal} << none << true << 1
-                             << QStringList{database, journal, preferences} << foreignJournal;
+                             << QStringList{database, journal, preferences} << foreignJournal << QStringList{journal};
     QTest::newRow("journal, and the old database has none")
-        << QStringList{journal} << none << false << 1 << QStringList{database, preferences} << foreignJournal;
+        << QStringList{journal} << none << false << 1 << QStringList{database, preferences} << foreignJournal
+        << QStringList{journal};
     QTest::newRow("preferences") << QStringList{preferences} << none << true << 0 << QStringList{preferences}
-                                 << preferencesStay;
+                                 << preferencesStay << QStringList{preferences};
 }
 
 void OldFilesMove::fileInNewPlaceIsNeverReplaced()
@@ -450,34 +550,36 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QFETCH(int, exitCode);
     QFETCH(QStringList, leftInOldPlace);
     QFETCH(QString, message);
+    QFETCH(QStringList, advisedOut);
     Layout layout;
     putOldFiles(layout, oldJournal);
     const QStringList oldFiles = folderEntries(layout.from);
     for (const QString &file : std::as_const(alreadyThere))
         writeFile(layout.to + '/' + file, "the new place's own " + file.toUtf8());
     QStringList newFiles = alreadyThere;
-    if (oldDatabaseThere != OldDatabaseThere::No) {
-        const QString old = layout.from + '/' + database;
-        const QString there = layout.to + '/' + database;
-        QVERIFY(oldDatabaseThere == OldDatabaseThere::Copied ? QFile::copy(old, there) : QFile::link(old, there));
+    if (oldDatabaseThere == OldDatabaseThere::Copied) {
+        QVERIFY(QFile::copy(layout.from + '/' + database, layout.to + '/' + database));
         newFiles << database;
     }
     QMap<QString, QByteArray> newBytes;
     for (const QString &file : std::as_const(newFiles))
         newBytes.insert(file, fileBytes(layout.to + '/' + file));
 
-    // Said again on the next run.
-    for (const Run &run : {runMove(layout), runMove(layout)}) {
-        QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(describe(run)));
-        QCOMPARE(run.err, message);
-    }
+    const Run first = runMove(layout);
+    QVERIFY2(first.finished && first.exitCode == exitCode, qPrintable(describe(first)));
+    QCOMPARE(first.err, message);
+    // A message that asks for a choice is said on every run until it is made.
+    const Run again = runMove(layout);
+    QVERIFY2(again.finished && again.exitCode == (advisedOut.isEmpty() ? 0 : exitCode), qPrintable(describe(again)));
+    QCOMPARE(again.err, advisedOut.isEmpty() ? QString() : message);
 
     for (auto file = newBytes.cbegin(); file != newBytes.cend(); ++file)
         QVERIFY2(fileBytes(layout.to + '/' + file.key()) == file.value(), qPrintable(file.key()));
-    // What did not stay in the old place is in the new one.
+    // What did not stay in the old place, nor was set aside there, is in the new one.
+    const bool setAside = leftInOldPlace.contains(staleJournal);
     QSet<QString> expected(newFiles.cbegin(), newFiles.cend());
     for (const QString &file : oldFiles) {
-        if (!leftInOldPlace.contains(file))
+        if (!leftInOldPlace.contains(file) && !(setAside && file == journal))
             expected << file;
     }
     QStringList newPlace = expected.values();
@@ -485,24 +587,198 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QCOMPARE(folderEntries(layout.to), newPlace);
     const QString change = changeToOldFiles(layout, leftInOldPlace);
     QVERIFY2(change.isEmpty(), qPrintable(change));
+    if (advisedOut.isEmpty())
+        return;
+
+    // Followed, the advice brings the old files over whole and keeps those
+    // moved out.
+    QTemporaryDir kept;
+    for (const QString &file : std::as_const(advisedOut))
+        QVERIFY(QFile::rename(layout.to + '/' + file, made(kept) + '/' + file));
+    const Run followed = runMove(layout);
+    QVERIFY2(followed.finished && followed.exitCode == 0 && followed.err.isEmpty(), qPrintable(describe(followed)));
+    QCOMPARE(folderEntries(layout.from), QStringList());
+    const QString moved = notAsPut(layout.to, leftInOldPlace);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    for (const QString &file : std::as_const(advisedOut))
+        QVERIFY2(fileBytes(kept.filePath(file)) == newBytes.value(file), qPrintable(file));
+}
+
+void OldFilesMove::linkInNewPlace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("leadsNowhere");
+    QTest::addColumn<QString>("message");
+    // One file under two names is nothing to move.
+    QTest::newRow("tbvarndb, to the old one") << database << false << QString();
+    QTest::newRow("varnpref.xml, to the old one") << preferences << false << QString();
+    // Where it leads may be back later; that stays the user's choice.
+    QTest::newRow("tbvarndb, leading nowhere")
+        << database << true
+        << QStringLiteral("scripts/run: did not move build/ui/tbvarndb and build/ui/tbvarndb-journal: "
+                          "app/bin/tbvarndb is a symbolic link that leads nowhere (to ../nowhere/tbvarndb).\n"
+                          "To have them moved, quit the program, remove that link and run again.\n");
+    QTest::newRow("varnpref.xml, leading nowhere")
+        << preferences << true
+        << QStringLiteral("scripts/run: did not move build/ui/varnpref.xml: app/bin/varnpref.xml is a symbolic link "
+                          "that leads nowhere (to ../nowhere/varnpref.xml).\n"
+                          "To have it moved, quit the program, remove that link and run again.\n");
+}
+
+void OldFilesMove::linkInNewPlace()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, leadsNowhere);
+    QFETCH(QString, message);
+    Layout layout;
+    putOldFiles(layout);
+    const QString link = layout.to + '/' + file;
+    const QString target = leadsNowhere ? QStringLiteral("../nowhere/") + file : layout.from + '/' + file;
+    QVERIFY(QFile::link(target, link));
+
+    // The program starts after each run.
+    for (const Run &run : {runMove(layout), runMove(layout)}) {
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(describe(run)));
+        QCOMPARE(run.err, message);
+    }
+
+    QCOMPARE(QFile::symLinkTarget(link), QDir::cleanPath(QDir(layout.to).absoluteFilePath(target)));
+    const QStringList stays = file == database ? QStringList{database, journal} : QStringList{preferences};
+    const QString change = changeToOldFiles(layout, stays);
+    QVERIFY2(change.isEmpty(), qPrintable(change));
+    if (!leadsNowhere)
+        return;
+
+    QVERIFY(QFile::remove(link));
+    const Run followed = runMove(layout);
+    QVERIFY2(followed.finished && followed.exitCode == 0 && followed.err.isEmpty(), qPrintable(describe(followed)));
+    QCOMPARE(folderEntries(layout.from), QStringList());
+    const QString moved = notAsPut(layout.to, stays);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved));
+}
+
+void OldFilesMove::linkInOldPlaceLeadsThereFromTheNew()
+{
+    QFETCH(QString, oldBase);
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    Layout layout(oldBase);
+    // The database lies elsewhere, its journal beside it, where SQLite puts
+    // the journal of a database opened through a link.
+    const QString elsewhere = QDir::cleanPath(layout.from + QStringLiteral("/../keep"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::copy(fixture.filePath(database), elsewhere + QStringLiteral("/db")));
+    QVERIFY(QFile::copy(fixture.filePath(journal), elsewhere + QStringLiteral("/db-journal")));
+    QVERIFY(QFile::link(QStringLiteral("../keep/db"), layout.from + '/' + database));
+    writeFile(layout.from + '/' + preferences, preferencesBytes);
+
+    const Run run = runMove(layout);
+
+    QVERIFY2(run.finished && run.exitCode == 0 && run.err.isEmpty(), qPrintable(describe(run)));
+    QCOMPARE(run.out, QStringLiteral("scripts/run: moved %1 to app/bin/ as a symbolic link to %2/db\n"
+                                     "scripts/run: moved %3 to app/bin/\n")
+                          .arg(shown(layout, layout.from + '/' + database), elsewhere,
+                               shown(layout, layout.from + '/' + preferences)));
+    QCOMPARE(folderEntries(layout.from), QStringList());
+    QCOMPARE(QFile::symLinkTarget(layout.to + '/' + database), elsewhere + QStringLiteral("/db"));
+    const DatabaseContents moved = contentsOf(layout.to + '/' + database);
+    QCOMPARE(moved.integrity, QStringLiteral("ok"));
+    QCOMPARE(moved.rows, rowsBefore);
+}
+
+void OldFilesMove::changeMeanwhileIsKept_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<QString>("message"); // %1: the old place
+    // Stopped before the copy takes its name: ln, cp, sync, then mv.
+    QTest::newRow("a file of its own appears during the copy")
+        << sharedMemory << Meanwhile::FileOfItsOwn << 4
+        << QStringLiteral("scripts/run: could not move %1/varnpref.xml to app/bin/; it is still in %1/.\n");
+    // Stopped before its link: the other run has ended the move by then.
+    QTest::newRow("another run moves it first")
+        << QString() << Meanwhile::AnotherRun << 1
+        << QStringLiteral("scripts/run: could not move %1/varnpref.xml to app/bin/, and something else has moved or "
+                          "removed it from %1/ meanwhile.\n");
+}
+
+void OldFilesMove::changeMeanwhileIsKept()
+{
+    QFETCH(QString, oldBase);
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(int, stopAt);
+    QFETCH(QString, message);
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    Layout layout(oldBase);
+    writeFile(layout.from + '/' + preferences, preferencesBytes);
+    const bool ofItsOwn = meanwhile == Meanwhile::FileOfItsOwn;
+    const QByteArray own = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><port>ttyACM0</port></varnpref>";
+
+    const Run run = runMoveStoppedBefore(layout, stopAt, [&] {
+        if (ofItsOwn)
+            writeFile(layout.to + '/' + preferences, own);
+        else
+            QVERIFY(runMove(layout).exitCode == 0);
+    });
+
+    QVERIFY2(run.finished && run.exitCode == 1 && run.err.endsWith(message.arg(shown(layout, layout.from))),
+             qPrintable(describe(run)));
+    QCOMPARE(fileBytes(layout.to + '/' + preferences), ofItsOwn ? own : preferencesBytes);
+    QCOMPARE(folderEntries(layout.to), QStringList{preferences});
+    QCOMPARE(folderEntries(layout.from), ofItsOwn ? QStringList{preferences} : QStringList());
+}
+
+void OldFilesMove::failedMoveLeavesTheOldFiles_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("noRoomForDatabase"); // else app/bin/ is missing
+    QTest::addColumn<QString>("message");        // %1: the old place
+    QTest::newRow("no app/bin/") << QString() << false
+                                 << QStringLiteral("scripts/run: could not move %1/tbvarndb-journal to app/bin/; it is "
+                                                   "still in %1/. So is tbvarndb, which goes only together with it.\n");
+    // The journal's copy made, the database's fails; so will the next run's.
+    QTest::newRow("no room for the database") << sharedMemory << true
+                                              << QStringLiteral("scripts/run: could not move %1/tbvarndb to app/bin/; "
+                                                                "it is still in %1/. So is tbvarndb-journal, which "
+                                                                "goes only together with it.\n");
 }
 
 void OldFilesMove::failedMoveLeavesTheOldFiles()
 {
-    Layout layout;
+    QFETCH(QString, oldBase);
+    QFETCH(bool, noRoomForDatabase);
+    QFETCH(QString, message);
+    if (const QString why = whyNotApart(oldBase); !why.isEmpty())
+        return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    Layout layout(oldBase);
     putOldFiles(layout);
-    QVERIFY(QDir(layout.to).removeRecursively());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir commands;
+    if (noRoomForDatabase) {
+        // A cp that finds the disk full when it copies the database.
+        const QString cp = writeFile(made(commands) + QStringLiteral("/cp"),
+                                     "#!/bin/sh\n"
+                                     "case \"$*\" in */tbvarndb\\ *)\n"
+                                     "    echo \"cp: error writing: No space left on device\" >&2; exit 1 ;;\n"
+                                     "esac\n"
+                                     "exec /bin/cp \"$@\"\n");
+        QVERIFY(QFile::setPermissions(cp, QFile::ReadOwner | QFile::ExeOwner));
+        environment.insert(QStringLiteral("PATH"), commands.path() + ':' + environment.value(QStringLiteral("PATH")));
+    } else {
+        QVERIFY(QDir(layout.to).removeRecursively());
+    }
+    QProcess process;
+    startMove(process, layout, environment);
 
-    const Run run = runMove(layout);
+    const Run run = endOf(process);
 
-    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(describe(run)));
-    QVERIFY2(run.err.endsWith(QLatin1String(
-                 "scripts/run: could not move build/ui/tbvarndb-journal to app/bin/; it is still in build/ui/. "
-                 "So is tbvarndb, which goes only together with it.\n")),
-             qPrintable(run.err));
-    QCOMPARE(folderEntries(layout.from), (QStringList{database, journal, preferences}));
-    QCOMPARE(fileBytes(layout.from + '/' + database), fileBytes(fixture.filePath(database)));
-    QCOMPARE(fileBytes(layout.from + '/' + journal), fileBytes(fixture.filePath(journal)));
+    QVERIFY2(run.finished && run.exitCode == 1 && run.err.endsWith(message.arg(shown(layout, layout.from))),
+             qPrintable(describe(run)));
+    const QString change = changeToOldFiles(layout, {database, journal, preferences});
+    QVERIFY2(change.isEmpty(), qPrintable(change));
+    QCOMPARE(folderEntries(layout.to), QStringList());
 }
 
 QTEST_GUILESS_MAIN(OldFilesMove)

@@ -4,6 +4,7 @@
 // Delete) leaves it: whole only with the hot journal beside it. A test that
 // includes this is built with INTERRUPTED_COMMIT, the path of the program
 // that ends such a commit (support/interruptedcommit.cpp).
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -48,6 +49,9 @@ inline DatabaseContents contentsOf(const QString &path)
     return contents;
 }
 
+inline const QString profileTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS carprofiles (id INTEGER PRIMARY KEY, name VARCHAR, cartype VARCHAR, UNIQUE(name))");
+
 // 3,000 profiles, committed; gives back their rows.
 inline QStringList writeProfiles(const QString &path)
 {
@@ -58,8 +62,7 @@ inline QStringList writeProfiles(const QString &path)
         if (!db.open() || !db.transaction())
             qFatal("cannot create %s", qPrintable(path));
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("CREATE TABLE carprofiles (id INTEGER PRIMARY KEY, name VARCHAR, "
-                                          "cartype VARCHAR, UNIQUE(name))"))
+        if (!query.exec(profileTable)
             || !query.prepare(QStringLiteral("INSERT INTO carprofiles (name, cartype) VALUES (?, ?)")))
             qFatal("cannot create %s", qPrintable(path));
         for (int row = 1; row <= 3000; ++row) {
@@ -73,6 +76,31 @@ inline QStringList writeProfiles(const QString &path)
     }
     QSqlDatabase::removeDatabase(connection);
     return contentsOf(path).rows;
+}
+
+// What a start of the program and a Save leave: the database at `path` is
+// opened, which rolls back a hot journal beside it, or where there is none,
+// the journal of a database that is gone is removed and a new one made. Then
+// a profile named `name` is added; gives back its row.
+inline QString saveAfterStart(const QString &path, const QString &name)
+{
+    if (!QFileInfo::exists(path))
+        QFile::remove(path + QStringLiteral("-journal"));
+    const QString connection = QStringLiteral("start");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (!db.open() || !query.exec(profileTable)
+            || !query.prepare(QStringLiteral("INSERT INTO carprofiles (name, cartype) VALUES (?, 'Buggy')")))
+            qFatal("cannot save in %s", qPrintable(path));
+        query.addBindValue(name);
+        if (!query.exec())
+            qFatal("cannot save in %s", qPrintable(path));
+    }
+    QSqlDatabase::removeDatabase(connection);
+    const QStringList rows = contentsOf(path).rows;
+    return rows.isEmpty() ? QString() : rows.last();
 }
 
 // Changes most rows of the database at `path` in a process that is killed
