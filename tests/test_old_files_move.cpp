@@ -181,6 +181,9 @@ enum class OldDatabaseThere { No, Copied };
 // How one folder comes to have the names of both places.
 enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
 
+// Where a symbolic link in the new place leads.
+enum class LinkLeads { ToOldFile, ThroughOldLink, Nowhere };
+
 // What changes the new place while a run is stopped in the middle of a move.
 enum class Meanwhile { FileOfItsOwn, AnotherRun };
 
@@ -244,6 +247,7 @@ QString whyNoBindMount(const Layout &layout)
 
 Q_DECLARE_METATYPE(OldDatabaseThere)
 Q_DECLARE_METATYPE(TwoNames)
+Q_DECLARE_METATYPE(LinkLeads)
 Q_DECLARE_METATYPE(Meanwhile)
 
 class OldFilesMove : public QObject
@@ -607,19 +611,21 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
 void OldFilesMove::linkInNewPlace_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("leadsNowhere");
+    QTest::addColumn<LinkLeads>("leads");
     QTest::addColumn<QString>("message");
     // One file under two names is nothing to move.
-    QTest::newRow("tbvarndb, to the old one") << database << false << QString();
-    QTest::newRow("varnpref.xml, to the old one") << preferences << false << QString();
+    QTest::newRow("tbvarndb, to the old one") << database << LinkLeads::ToOldFile << QString();
+    QTest::newRow("varnpref.xml, to the old one") << preferences << LinkLeads::ToOldFile << QString();
+    // Removing the old name would leave the new one leading nowhere.
+    QTest::newRow("tbvarndb, to the old one, itself a link") << database << LinkLeads::ThroughOldLink << QString();
     // Where it leads may be back later; that stays the user's choice.
     QTest::newRow("tbvarndb, leading nowhere")
-        << database << true
+        << database << LinkLeads::Nowhere
         << QStringLiteral("scripts/run: did not move build/ui/tbvarndb and build/ui/tbvarndb-journal: "
                           "app/bin/tbvarndb is a symbolic link that leads nowhere (to ../nowhere/tbvarndb).\n"
                           "To have them moved, quit the program, remove that link and run again.\n");
     QTest::newRow("varnpref.xml, leading nowhere")
-        << preferences << true
+        << preferences << LinkLeads::Nowhere
         << QStringLiteral("scripts/run: did not move build/ui/varnpref.xml: app/bin/varnpref.xml is a symbolic link "
                           "that leads nowhere (to ../nowhere/varnpref.xml).\n"
                           "To have it moved, quit the program, remove that link and run again.\n");
@@ -628,12 +634,19 @@ void OldFilesMove::linkInNewPlace_data()
 void OldFilesMove::linkInNewPlace()
 {
     QFETCH(QString, file);
-    QFETCH(bool, leadsNowhere);
+    QFETCH(LinkLeads, leads);
     QFETCH(QString, message);
     Layout layout;
     putOldFiles(layout);
+    const QString old = layout.from + '/' + file;
+    if (leads == LinkLeads::ThroughOldLink) {
+        const QString elsewhere = QDir::cleanPath(layout.from + QStringLiteral("/../keep"));
+        QVERIFY(QDir().mkpath(elsewhere) && QFile::rename(old, elsewhere + '/' + file));
+        QVERIFY(QFile::link(QStringLiteral("../keep/") + file, old));
+    }
+    const bool leadsNowhere = leads == LinkLeads::Nowhere;
     const QString link = layout.to + '/' + file;
-    const QString target = leadsNowhere ? QStringLiteral("../nowhere/") + file : layout.from + '/' + file;
+    const QString target = leadsNowhere ? QStringLiteral("../nowhere/") + file : old;
     QVERIFY(QFile::link(target, link));
 
     // The program starts after each run.
