@@ -184,8 +184,8 @@ enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
 // Where a symbolic link in the new place leads.
 enum class LinkLeads { ToOldFile, ThroughOldLink, Nowhere };
 
-// What changes the new place while a run is stopped in the middle of a move.
-enum class Meanwhile { FileOfItsOwn, AnotherRun };
+// What happens while a run is stopped in the middle of a move.
+enum class Meanwhile { FileOfItsOwn, OldOneRemoved, AnotherRun };
 
 // A path as the messages name it: below the project's folder, from there.
 QString shown(const Layout &layout, const QString &path)
@@ -704,16 +704,19 @@ void OldFilesMove::changeMeanwhileIsKept_data()
     QTest::addColumn<QString>("oldBase");
     QTest::addColumn<Meanwhile>("meanwhile");
     QTest::addColumn<int>("stopAt");
-    QTest::addColumn<QString>("message"); // %1: the old place
+    QTest::addColumn<QString>("message"); // %1: the old place; empty where the run succeeds
     // Stopped before the copy takes its name: ln, cp, sync, then mv.
     QTest::newRow("a file of its own appears during the copy")
         << sharedMemory << Meanwhile::FileOfItsOwn << 4
         << QStringLiteral("scripts/run: could not move %1/varnpref.xml to app/bin/; it is still in %1/.\n");
-    // Stopped before its link: the other run has ended the move by then.
-    QTest::newRow("another run moves it first")
-        << QString() << Meanwhile::AnotherRun << 1
+    // Stopped before its link.
+    QTest::newRow("the old one is removed")
+        << QString() << Meanwhile::OldOneRemoved << 1
         << QStringLiteral("scripts/run: could not move %1/varnpref.xml to app/bin/, and something else has moved or "
                           "removed it from %1/ meanwhile.\n");
+    // Stopped before the copy takes its name: the other run, let go on,
+    // would remove the copy as the rest of a stopped run.
+    QTest::newRow("another run waits for its turn") << sharedMemory << Meanwhile::AnotherRun << 4 << QString();
 }
 
 void OldFilesMove::changeMeanwhileIsKept()
@@ -726,21 +729,53 @@ void OldFilesMove::changeMeanwhileIsKept()
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     writeFile(layout.from + '/' + preferences, preferencesBytes);
-    const bool ofItsOwn = meanwhile == Meanwhile::FileOfItsOwn;
     const QByteArray own = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><port>ttyACM0</port></varnpref>";
+    QProcess otherRun;
+    bool otherRunWaited = false;
 
     const Run run = runMoveStoppedBefore(layout, stopAt, [&] {
-        if (ofItsOwn)
+        switch (meanwhile) {
+        case Meanwhile::FileOfItsOwn:
             writeFile(layout.to + '/' + preferences, own);
-        else
-            QVERIFY(runMove(layout).exitCode == 0);
+            break;
+        case Meanwhile::OldOneRemoved:
+            QFile::remove(layout.from + '/' + preferences);
+            break;
+        case Meanwhile::AnotherRun:
+            startMove(otherRun, layout, QProcessEnvironment::systemEnvironment());
+            while (!otherRunWaited && !otherRun.waitForFinished(10))
+                otherRunWaited = waitsForAFileLock(otherRun.processId());
+            break;
+        }
     });
 
-    QVERIFY2(run.finished && run.exitCode == 1 && run.err.endsWith(message.arg(shown(layout, layout.from))),
+    const bool succeeds = message.isEmpty();
+    QVERIFY2(run.finished && run.exitCode == (succeeds ? 0 : 1)
+                 && (succeeds || run.err.endsWith(message.arg(shown(layout, layout.from)))),
              qPrintable(describe(run)));
-    QCOMPARE(fileBytes(layout.to + '/' + preferences), ofItsOwn ? own : preferencesBytes);
-    QCOMPARE(folderEntries(layout.to), QStringList{preferences});
-    QCOMPARE(folderEntries(layout.from), ofItsOwn ? QStringList{preferences} : QStringList());
+    QStringList newPlace{preferences};
+    QByteArray moved = preferencesBytes;
+    QStringList oldPlace;
+    switch (meanwhile) {
+    case Meanwhile::FileOfItsOwn:
+        moved = own;
+        oldPlace << preferences;
+        break;
+    case Meanwhile::OldOneRemoved:
+        newPlace.clear();
+        break;
+    case Meanwhile::AnotherRun: {
+        QVERIFY(otherRunWaited);
+        const Run other = endOf(otherRun);
+        QVERIFY2(other.finished && other.exitCode == 0 && other.out.isEmpty() && other.err.isEmpty(),
+                 qPrintable(describe(other)));
+        break;
+    }
+    }
+    QCOMPARE(folderEntries(layout.to), newPlace);
+    if (!newPlace.isEmpty())
+        QCOMPARE(fileBytes(layout.to + '/' + preferences), moved);
+    QCOMPARE(folderEntries(layout.from), oldPlace);
 }
 
 void OldFilesMove::failedMoveLeavesTheOldFiles_data()
