@@ -123,6 +123,18 @@ Run runMove(const Layout &layout, const QStringList &around = {})
     return endOf(process);
 }
 
+// The system's environment, where the command `name` is the shell script
+// given, put in `commands`.
+QProcessEnvironment withStandIn(const QTemporaryDir &commands, const QString &name, const QByteArray &script)
+{
+    const QString command = writeFile(made(commands) + '/' + name, script);
+    if (!QFile::setPermissions(command, QFile::ReadOwner | QFile::ExeOwner))
+        qFatal("cannot make %s a command", qPrintable(command));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), commands.path() + ':' + environment.value(QStringLiteral("PATH")));
+    return environment;
+}
+
 // Runs the move and kills it, script and command, before its change number
 // `stopAt` (from 1) to the watched folder; or there lets `meanwhile` act and
 // then the run go on. The folder-changes library counts in each process: it
@@ -256,7 +268,7 @@ class OldFilesMove : public QObject
 
 private slots:
     void initTestCase();
-    void databaseMovesWithItsJournal_data() { fileSystems(); }
+    void databaseMovesWithItsJournal_data();
     void databaseMovesWithItsJournal();
     void moveStoppedAtAnyStepEndsWhole_data();
     void moveStoppedAtAnyStepEndsWhole();
@@ -350,15 +362,33 @@ QString OldFilesMove::notAsPut(const QString &folder, const QStringList &files)
     return QString();
 }
 
+void OldFilesMove::databaseMovesWithItsJournal_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("lockRefused");
+    QTest::newRow("one file system: linked") << QString() << false;
+    QTest::newRow("another file system: copied") << sharedMemory << false;
+    // As over NFS, where an exclusive lock needs a file open for writing.
+    QTest::newRow("a folder that cannot be locked") << QString() << true;
+}
+
 void OldFilesMove::databaseMovesWithItsJournal()
 {
     QFETCH(QString, oldBase);
+    QFETCH(bool, lockRefused);
     if (const QString why = whyNotApart(oldBase); !why.isEmpty())
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     putOldFiles(layout);
+    QTemporaryDir commands;
+    const QProcessEnvironment environment
+        = lockRefused ? withStandIn(commands, QStringLiteral("flock"),
+                                    "#!/bin/sh\necho \"flock: $1: Bad file descriptor\" >&2\nexit 1\n")
+                      : QProcessEnvironment::systemEnvironment();
+    QProcess process;
+    startMove(process, layout, environment);
 
-    const Run run = runMove(layout);
+    const Run run = endOf(process);
 
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(describe(run)));
     const DatabaseContents moved = contentsOf(layout.to + '/' + database);
@@ -806,14 +836,12 @@ void OldFilesMove::failedMoveLeavesTheOldFiles()
     QTemporaryDir commands;
     if (noRoomForDatabase) {
         // A cp that finds the disk full when it copies the database.
-        const QString cp = writeFile(made(commands) + QStringLiteral("/cp"),
-                                     "#!/bin/sh\n"
-                                     "case \"$*\" in */tbvarndb\\ *)\n"
-                                     "    echo \"cp: error writing: No space left on device\" >&2; exit 1 ;;\n"
-                                     "esac\n"
-                                     "exec /bin/cp \"$@\"\n");
-        QVERIFY(QFile::setPermissions(cp, QFile::ReadOwner | QFile::ExeOwner));
-        environment.insert(QStringLiteral("PATH"), commands.path() + ':' + environment.value(QStringLiteral("PATH")));
+        environment = withStandIn(commands, QStringLiteral("cp"),
+                                  "#!/bin/sh\n"
+                                  "case \"$*\" in */tbvarndb\\ *)\n"
+                                  "    echo \"cp: error writing: No space left on device\" >&2; exit 1 ;;\n"
+                                  "esac\n"
+                                  "exec /bin/cp \"$@\"\n");
     } else {
         QVERIFY(QDir(layout.to).removeRecursively());
     }
