@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,8 +188,9 @@ const QString sharedMemory = QStringLiteral("/dev/shm");
 // stands without.
 const QString staleJournal = QStringLiteral("tbvarndb-journal.stale");
 
-// Whether the new place holds the old database, beside its own files.
-enum class OldDatabaseThere { No, Copied };
+// Whether the new place holds the old database, beside its own files: as a
+// second name of the same file, or a copy.
+enum class OldDatabaseThere { No, Linked, Copied };
 
 // How one folder comes to have the names of both places.
 enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
@@ -548,6 +550,7 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
         "stands without it, and the program may have changed that database since. Played back into it, the journal "
         "would undo those changes.\n");
     const auto none = OldDatabaseThere::No;
+    const auto linked = OldDatabaseThere::Linked;
     const auto copied = OldDatabaseThere::Copied;
     // As a start of the program leaves it after a run stopped once the
     // journal was over: it removes that journal and makes a new database.
@@ -561,9 +564,13 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
                                           << QStringList{database, journal};
     // The old database stands in the new place without the old journal: the
     // program has rolled it back there, or the journal there is its own.
-    QTest::newRow("the old database without its journal") << QStringList() << copied << true << 0
+    QTest::newRow("the old database without its journal") << QStringList() << linked << true << 0
                                                            << QStringList{staleJournal} << journalSetAside
                                                            << QStringList();
+    // A copy that is still the old database, made by hand, say: nothing has
+    // rolled it back, and it is whole only with the old journal.
+    QTest::newRow("a copy of the old database without its journal") << QStringList() << copied << true << 0
+                                                                     << QStringList() << QString() << QStringList();
     QTest::newRow("the old database, with a journal of its own") << QStringList{journal} << copied << true << 0
                                                                  << QStringList{staleJournal} << journalSetAside
                                                                  << QStringList();
@@ -591,8 +598,11 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     for (const QString &file : std::as_const(alreadyThere))
         writeFile(layout.to + '/' + file, "the new place's own " + file.toUtf8());
     QStringList newFiles = alreadyThere;
-    if (oldDatabaseThere == OldDatabaseThere::Copied) {
-        QVERIFY(QFile::copy(layout.from + '/' + database, layout.to + '/' + database));
+    const QByteArray oldName = QFile::encodeName(layout.from + '/' + database);
+    const QByteArray newName = QFile::encodeName(layout.to + '/' + database);
+    if (oldDatabaseThere != OldDatabaseThere::No) {
+        QVERIFY(oldDatabaseThere == OldDatabaseThere::Linked ? ::link(oldName, newName) == 0
+                                                             : QFile::copy(oldName, newName));
         newFiles << database;
     }
     QMap<QString, QByteArray> newBytes;
@@ -621,6 +631,11 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QCOMPARE(folderEntries(layout.to), newPlace);
     const QString change = changeToOldFiles(layout, leftInOldPlace);
     QVERIFY2(change.isEmpty(), qPrintable(change));
+    // An old journal that came over stands beside its database.
+    if (newPlace.contains(journal) && !alreadyThere.contains(journal)) {
+        const QString whole = notAsPut(layout.to, {database, journal});
+        QVERIFY2(whole.isEmpty(), qPrintable(whole));
+    }
     if (advisedOut.isEmpty())
         return;
 
