@@ -784,7 +784,7 @@ void OldFilesMove::changeMeanwhileIsKept()
             writeFile(layout.to + '/' + preferences, own);
             break;
         case Meanwhile::OldOneRemoved:
-            QFile::remove(layout.from + '/' + preferences);
+            QVERIFY(QFile::remove(layout.from + '/' + preferences));
             break;
         case Meanwhile::AnotherRun:
             startMove(otherRun, layout, QProcessEnvironment::systemEnvironment());
