@@ -385,7 +385,7 @@ void OldFilesMove::databaseMovesWithItsJournal()
     QTemporaryDir commands;
     const QProcessEnvironment environment
         = lockRefused ? withStandIn(commands, QStringLiteral("flock"),
-                                    "#!/bin/sh\necho \"flock: $1: Bad file descriptor\" >&2\nexit 1\n")
+                                    "#!/bin/sh\necho \"flock: Bad file descriptor\" >&2\nexit 1\n")
                       : QProcessEnvironment::systemEnvironment();
     QProcess process;
     startMove(process, layout, environment);
@@ -812,7 +812,9 @@ void OldFilesMove::changeMeanwhileIsKept()
     case Meanwhile::AnotherRun: {
         QVERIFY(otherRunWaited);
         const Run other = endOf(otherRun);
-        QVERIFY2(other.finished && other.exitCode == 0 && other.out.isEmpty() && other.err.isEmpty(),
+        QVERIFY2(other.finished && other.exitCode == 0 && other.out.isEmpty()
+                     && other.err == QLatin1String("scripts/run: another run, or a start of the program, is changing "
+                                                   "app/bin/: waiting for it to end.\n"),
                  qPrintable(describe(other)));
         break;
     }
