@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +124,18 @@ Run runMove(const Layout &layout, const QStringList &around = {})
     return endOf(process);
 }
 
+// The system's environment, where the command `name` is the shell script
+// given, put in `commands`.
+QProcessEnvironment withStandIn(const QTemporaryDir &commands, const QString &name, const QByteArray &script)
+{
+    const QString command = writeFile(made(commands) + '/' + name, script);
+    if (!QFile::setPermissions(command, QFile::ReadOwner | QFile::ExeOwner))
+        qFatal("cannot make %s a command", qPrintable(command));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), commands.path() + ':' + environment.value(QStringLiteral("PATH")));
+    return environment;
+}
+
 // Runs the move and kills it, script and command, before its change number
 // `stopAt` (from 1) to the watched folder; or there lets `meanwhile` act and
 // then the run go on. The folder-changes library counts in each process: it
@@ -175,14 +188,18 @@ const QString sharedMemory = QStringLiteral("/dev/shm");
 // stands without.
 const QString staleJournal = QStringLiteral("tbvarndb-journal.stale");
 
-// Whether the new place holds the old database, beside its own files.
-enum class OldDatabaseThere { No, Copied };
+// Whether the new place holds the old database, beside its own files: as a
+// second name of the same file, or a copy.
+enum class OldDatabaseThere { No, Linked, Copied };
 
 // How one folder comes to have the names of both places.
 enum class TwoNames { NewIsLinkToOld, OldIsLinkToNew, OldBoundOntoNew };
 
-// What changes the new place while a run is stopped in the middle of a move.
-enum class Meanwhile { FileOfItsOwn, AnotherRun };
+// Where a symbolic link in the new place leads.
+enum class LinkLeads { ToOldFile, ThroughOldLink, Nowhere };
+
+// What happens while a run is stopped in the middle of a move.
+enum class Meanwhile { FileOfItsOwn, OldOneRemoved, AnotherRun };
 
 // A path as the messages name it: below the project's folder, from there.
 QString shown(const Layout &layout, const QString &path)
@@ -244,6 +261,7 @@ QString whyNoBindMount(const Layout &layout)
 
 Q_DECLARE_METATYPE(OldDatabaseThere)
 Q_DECLARE_METATYPE(TwoNames)
+Q_DECLARE_METATYPE(LinkLeads)
 Q_DECLARE_METATYPE(Meanwhile)
 
 class OldFilesMove : public QObject
@@ -252,7 +270,7 @@ class OldFilesMove : public QObject
 
 private slots:
     void initTestCase();
-    void databaseMovesWithItsJournal_data() { fileSystems(); }
+    void databaseMovesWithItsJournal_data();
     void databaseMovesWithItsJournal();
     void moveStoppedAtAnyStepEndsWhole_data();
     void moveStoppedAtAnyStepEndsWhole();
@@ -346,15 +364,33 @@ QString OldFilesMove::notAsPut(const QString &folder, const QStringList &files)
     return QString();
 }
 
+void OldFilesMove::databaseMovesWithItsJournal_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("lockRefused");
+    QTest::newRow("one file system: linked") << QString() << false;
+    QTest::newRow("another file system: copied") << sharedMemory << false;
+    // As over NFS, where an exclusive lock needs a file open for writing.
+    QTest::newRow("a folder that cannot be locked") << QString() << true;
+}
+
 void OldFilesMove::databaseMovesWithItsJournal()
 {
     QFETCH(QString, oldBase);
+    QFETCH(bool, lockRefused);
     if (const QString why = whyNotApart(oldBase); !why.isEmpty())
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     putOldFiles(layout);
+    QTemporaryDir commands;
+    const QProcessEnvironment environment
+        = lockRefused ? withStandIn(commands, QStringLiteral("flock"),
+                                    "#!/bin/sh\necho \"flock: Bad file descriptor\" >&2\nexit 1\n")
+                      : QProcessEnvironment::systemEnvironment();
+    QProcess process;
+    startMove(process, layout, environment);
 
-    const Run run = runMove(layout);
+    const Run run = endOf(process);
 
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(describe(run)));
     const DatabaseContents moved = contentsOf(layout.to + '/' + database);
@@ -514,6 +550,7 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
         "stands without it, and the program may have changed that database since. Played back into it, the journal "
         "would undo those changes.\n");
     const auto none = OldDatabaseThere::No;
+    const auto linked = OldDatabaseThere::Linked;
     const auto copied = OldDatabaseThere::Copied;
     // As a start of the program leaves it after a run stopped once the
     // journal was over: it removes that journal and makes a new database.
@@ -527,9 +564,13 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced_data()
                                           << QStringList{database, journal};
     // The old database stands in the new place without the old journal: the
     // program has rolled it back there, or the journal there is its own.
-    QTest::newRow("the old database without its journal") << QStringList() << copied << true << 0
+    QTest::newRow("the old database without its journal") << QStringList() << linked << true << 0
                                                            << QStringList{staleJournal} << journalSetAside
                                                            << QStringList();
+    // A copy that is still the old database, made by hand, say: nothing has
+    // rolled it back, and it is whole only with the old journal.
+    QTest::newRow("a copy of the old database without its journal") << QStringList() << copied << true << 0
+                                                                     << QStringList() << QString() << QStringList();
     QTest::newRow("the old database, with a journal of its own") << QStringList{journal} << copied << true << 0
                                                                  << QStringList{staleJournal} << journalSetAside
                                                                  << QStringList();
@@ -557,8 +598,11 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     for (const QString &file : std::as_const(alreadyThere))
         writeFile(layout.to + '/' + file, "the new place's own " + file.toUtf8());
     QStringList newFiles = alreadyThere;
-    if (oldDatabaseThere == OldDatabaseThere::Copied) {
-        QVERIFY(QFile::copy(layout.from + '/' + database, layout.to + '/' + database));
+    const QByteArray oldName = QFile::encodeName(layout.from + '/' + database);
+    const QByteArray newName = QFile::encodeName(layout.to + '/' + database);
+    if (oldDatabaseThere != OldDatabaseThere::No) {
+        QVERIFY(oldDatabaseThere == OldDatabaseThere::Linked ? ::link(oldName, newName) == 0
+                                                             : QFile::copy(oldName, newName));
         newFiles << database;
     }
     QMap<QString, QByteArray> newBytes;
@@ -587,6 +631,11 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
     QCOMPARE(folderEntries(layout.to), newPlace);
     const QString change = changeToOldFiles(layout, leftInOldPlace);
     QVERIFY2(change.isEmpty(), qPrintable(change));
+    // An old journal that came over stands beside its database.
+    if (newPlace.contains(journal) && !alreadyThere.contains(journal)) {
+        const QString whole = notAsPut(layout.to, {database, journal});
+        QVERIFY2(whole.isEmpty(), qPrintable(whole));
+    }
     if (advisedOut.isEmpty())
         return;
 
@@ -607,19 +656,21 @@ void OldFilesMove::fileInNewPlaceIsNeverReplaced()
 void OldFilesMove::linkInNewPlace_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("leadsNowhere");
+    QTest::addColumn<LinkLeads>("leads");
     QTest::addColumn<QString>("message");
     // One file under two names is nothing to move.
-    QTest::newRow("tbvarndb, to the old one") << database << false << QString();
-    QTest::newRow("varnpref.xml, to the old one") << preferences << false << QString();
+    QTest::newRow("tbvarndb, to the old one") << database << LinkLeads::ToOldFile << QString();
+    QTest::newRow("varnpref.xml, to the old one") << preferences << LinkLeads::ToOldFile << QString();
+    // Removing the old name would leave the new one leading nowhere.
+    QTest::newRow("tbvarndb, to the old one, itself a link") << database << LinkLeads::ThroughOldLink << QString();
     // Where it leads may be back later; that stays the user's choice.
     QTest::newRow("tbvarndb, leading nowhere")
-        << database << true
+        << database << LinkLeads::Nowhere
         << QStringLiteral("scripts/run: did not move build/ui/tbvarndb and build/ui/tbvarndb-journal: "
                           "app/bin/tbvarndb is a symbolic link that leads nowhere (to ../nowhere/tbvarndb).\n"
                           "To have them moved, quit the program, remove that link and run again.\n");
     QTest::newRow("varnpref.xml, leading nowhere")
-        << preferences << true
+        << preferences << LinkLeads::Nowhere
         << QStringLiteral("scripts/run: did not move build/ui/varnpref.xml: app/bin/varnpref.xml is a symbolic link "
                           "that leads nowhere (to ../nowhere/varnpref.xml).\n"
                           "To have it moved, quit the program, remove that link and run again.\n");
@@ -628,12 +679,19 @@ void OldFilesMove::linkInNewPlace_data()
 void OldFilesMove::linkInNewPlace()
 {
     QFETCH(QString, file);
-    QFETCH(bool, leadsNowhere);
+    QFETCH(LinkLeads, leads);
     QFETCH(QString, message);
     Layout layout;
     putOldFiles(layout);
+    const QString old = layout.from + '/' + file;
+    if (leads == LinkLeads::ThroughOldLink) {
+        const QString elsewhere = QDir::cleanPath(layout.from + QStringLiteral("/../keep"));
+        QVERIFY(QDir().mkpath(elsewhere) && QFile::rename(old, elsewhere + '/' + file));
+        QVERIFY(QFile::link(QStringLiteral("../keep/") + file, old));
+    }
+    const bool leadsNowhere = leads == LinkLeads::Nowhere;
     const QString link = layout.to + '/' + file;
-    const QString target = leadsNowhere ? QStringLiteral("../nowhere/") + file : layout.from + '/' + file;
+    const QString target = leadsNowhere ? QStringLiteral("../nowhere/") + file : old;
     QVERIFY(QFile::link(target, link));
 
     // The program starts after each run.
@@ -691,16 +749,19 @@ void OldFilesMove::changeMeanwhileIsKept_data()
     QTest::addColumn<QString>("oldBase");
     QTest::addColumn<Meanwhile>("meanwhile");
     QTest::addColumn<int>("stopAt");
-    QTest::addColumn<QString>("message"); // %1: the old place
+    QTest::addColumn<QString>("message"); // %1: the old place; empty where the run succeeds
     // Stopped before the copy takes its name: ln, cp, sync, then mv.
     QTest::newRow("a file of its own appears during the copy")
         << sharedMemory << Meanwhile::FileOfItsOwn << 4
         << QStringLiteral("scripts/run: could not move %1/varnpref.xml to app/bin/; it is still in %1/.\n");
-    // Stopped before its link: the other run has ended the move by then.
-    QTest::newRow("another run moves it first")
-        << QString() << Meanwhile::AnotherRun << 1
+    // Stopped before its link.
+    QTest::newRow("the old one is removed")
+        << QString() << Meanwhile::OldOneRemoved << 1
         << QStringLiteral("scripts/run: could not move %1/varnpref.xml to app/bin/, and something else has moved or "
                           "removed it from %1/ meanwhile.\n");
+    // Stopped before the copy takes its name: the other run, let go on,
+    // would remove the copy as the rest of a stopped run.
+    QTest::newRow("another run waits for its turn") << sharedMemory << Meanwhile::AnotherRun << 4 << QString();
 }
 
 void OldFilesMove::changeMeanwhileIsKept()
@@ -713,21 +774,55 @@ void OldFilesMove::changeMeanwhileIsKept()
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
     writeFile(layout.from + '/' + preferences, preferencesBytes);
-    const bool ofItsOwn = meanwhile == Meanwhile::FileOfItsOwn;
     const QByteArray own = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><port>ttyACM0</port></varnpref>";
+    QProcess otherRun;
+    bool otherRunWaited = false;
 
     const Run run = runMoveStoppedBefore(layout, stopAt, [&] {
-        if (ofItsOwn)
+        switch (meanwhile) {
+        case Meanwhile::FileOfItsOwn:
             writeFile(layout.to + '/' + preferences, own);
-        else
-            QVERIFY(runMove(layout).exitCode == 0);
+            break;
+        case Meanwhile::OldOneRemoved:
+            QVERIFY(QFile::remove(layout.from + '/' + preferences));
+            break;
+        case Meanwhile::AnotherRun:
+            startMove(otherRun, layout, QProcessEnvironment::systemEnvironment());
+            while (!otherRunWaited && !otherRun.waitForFinished(10))
+                otherRunWaited = waitsForAFileLock(otherRun.processId());
+            break;
+        }
     });
 
-    QVERIFY2(run.finished && run.exitCode == 1 && run.err.endsWith(message.arg(shown(layout, layout.from))),
+    const bool succeeds = message.isEmpty();
+    QVERIFY2(run.finished && run.exitCode == (succeeds ? 0 : 1)
+                 && (succeeds || run.err.endsWith(message.arg(shown(layout, layout.from)))),
              qPrintable(describe(run)));
-    QCOMPARE(fileBytes(layout.to + '/' + preferences), ofItsOwn ? own : preferencesBytes);
-    QCOMPARE(folderEntries(layout.to), QStringList{preferences});
-    QCOMPARE(folderEntries(layout.from), ofItsOwn ? QStringList{preferences} : QStringList());
+    QStringList newPlace{preferences};
+    QByteArray moved = preferencesBytes;
+    QStringList oldPlace;
+    switch (meanwhile) {
+    case Meanwhile::FileOfItsOwn:
+        moved = own;
+        oldPlace << preferences;
+        break;
+    case Meanwhile::OldOneRemoved:
+        newPlace.clear();
+        break;
+    case Meanwhile::AnotherRun: {
+        QVERIFY(otherRunWaited);
+        const Run other = endOf(otherRun);
+        QVERIFY2(other.finished && other.exitCode == 0 && other.out.isEmpty()
+                     && other.err == QLatin1String("scripts/run: another run, or a start of the program, is changing "
+                                                   "app/bin/: waiting for it to end.\n"),
+                 qPrintable(describe(other)));
+        break;
+    }
+    }
+    QCOMPARE(folderEntries(layout.to), newPlace);
+    if (!newPlace.isEmpty())
+        QCOMPARE(fileBytes(layout.to + '/' + preferences), moved);
+    QCOMPARE(folderEntries(layout.from), oldPlace);
 }
 
 void OldFilesMove::failedMoveLeavesTheOldFiles_data()
@@ -758,14 +853,12 @@ void OldFilesMove::failedMoveLeavesTheOldFiles()
     QTemporaryDir commands;
     if (noRoomForDatabase) {
         // A cp that finds the disk full when it copies the database.
-        const QString cp = writeFile(made(commands) + QStringLiteral("/cp"),
-                                     "#!/bin/sh\n"
-                                     "case \"$*\" in */tbvarndb\\ *)\n"
-                                     "    echo \"cp: error writing: No space left on device\" >&2; exit 1 ;;\n"
-                                     "esac\n"
-                                     "exec /bin/cp \"$@\"\n");
-        QVERIFY(QFile::setPermissions(cp, QFile::ReadOwner | QFile::ExeOwner));
-        environment.insert(QStringLiteral("PATH"), commands.path() + ':' + environment.value(QStringLiteral("PATH")));
+        environment = withStandIn(commands, QStringLiteral("cp"),
+                                  "#!/bin/sh\n"
+                                  "case \"$*\" in */tbvarndb\\ *)\n"
+                                  "    echo \"cp: error writing: No space left on device\" >&2; exit 1 ;;\n"
+                                  "esac\n"
+                                  "exec /bin/cp \"$@\"\n");
     } else {
         QVERIFY(QDir(layout.to).removeRecursively());
     }

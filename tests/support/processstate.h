@@ -26,3 +26,21 @@ inline QList<qint64> childrenOf(qint64 process)
     }
     return found;
 }
+
+// Whether the process, or one it has started, waits for a file lock that
+// another holds.
+inline bool waitsForAFileLock(qint64 process)
+{
+    QList<qint64> processes = childrenOf(process);
+    processes << process;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: -> FLOCK  ADVISORY  WRITE 1234 fd:01:56 0 EOF" is a waiter.
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields[1] == "->" && processes.contains(fields[5].toLongLong()))
+            return true;
+    }
+    return false;
+}
