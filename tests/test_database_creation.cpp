@@ -141,21 +141,6 @@ Start resumed(std::unique_ptr<QProcess> start)
     return endOf(std::move(start));
 }
 
-// Whether the process waits for a file lock that another holds.
-bool waitsForALock(const QProcess &process)
-{
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    // "1: -> FLOCK  ADVISORY  WRITE 1234 fd:01:56 0 EOF" is a waiter.
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 5 && fields[1] == "->" && fields[5].toLongLong() == process.processId())
-            return true;
-    }
-    return false;
-}
-
 // What a user's next start does: no message, and a profile can be stored.
 void checkNextStartWorks(const QString &context)
 {
@@ -314,7 +299,7 @@ void InterruptedFirstStart::secondStartWaitsForTheFirst()
     std::unique_ptr<QProcess> second = launchStart(canonicalFolder(folder));
     // Until it is seen waiting for the first one's lock; a second start that
     // does not wait finishes instead.
-    while (!waitsForALock(*second))
+    while (!waitsForAFileLock(second->processId()))
         QVERIFY2(second->state() == QProcess::Running && !second->waitForFinished(10),
                  "the second start did not wait for the first");
     QVERIFY2(!second->readAllStandardError().contains("folder change"), "the second start changed the folder");
