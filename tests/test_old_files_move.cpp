@@ -106,11 +106,14 @@ void startMove(QProcess &process, const Layout &layout, const QProcessEnvironmen
         qFatal("cannot start %s", qPrintable(command.first()));
 }
 
+// Waited for to its end, however slow a busy machine's disk makes it: the
+// test function's own limit catches a run that hangs, where a limit here
+// would take a run still going for one that had finished.
 Run endOf(QProcess &process)
 {
-    process.waitForFinished(60000);
+    process.waitForFinished(-1);
     Run run;
-    run.finished = process.exitStatus() == QProcess::NormalExit;
+    run.finished = process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
     run.exitCode = process.exitCode();
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
