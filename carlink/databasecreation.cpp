@@ -33,16 +33,6 @@ QString ownTemporaryName(const QString &path, const QString &ownPart)
     return temporaryName(path) + QLatin1Char('-') + ownPart;
 }
 
-// The file that the name itself is: a symbolic link is a file of its own,
-// never another name of the file it leads to.
-std::optional<FileIdentity> identityOfName(const QString &path)
-{
-    struct stat status;
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
-
 void removeDatabaseFiles(const QString &path)
 {
     QFile::remove(journalPath(path));

@@ -2,12 +2,18 @@
 
 #include <QFile>
 
-#include <sys/stat.h>
-
 std::optional<FileIdentity> identityAt(const QString &path)
 {
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
+    return identityOf(status);
+}
+
+std::optional<FileIdentity> identityOfName(const QString &path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
 }

@@ -1,5 +1,7 @@
 #include "smallxmlfile.h"
 
+#include "fileidentity.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -8,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool isSameFile(const struct stat &one, const struct stat &other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
 
 // The regular file at `path` opened for reading, links followed; -1 for
 // anything else. Only a regular file is ever opened: a pipe or a device could
@@ -34,7 +31,7 @@ int openRegularFile(const QString &path)
     }
     ::close(located);
     struct stat opened;
-    if (descriptor >= 0 && (::fstat(descriptor, &opened) != 0 || !isSameFile(opened, checked))) {
+    if (descriptor >= 0 && (::fstat(descriptor, &opened) != 0 || identityOf(opened) != identityOf(checked))) {
         ::close(descriptor);
         return -1;
     }
