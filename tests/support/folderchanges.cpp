@@ -1,5 +1,7 @@
 #include "folderchanges.h"
 
+#include "interposing.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -8,19 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-template <typename Function>
-Function systemCall(const char *name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 // Read on first use: the program may touch files before this library's
 // statics would be set up.
@@ -106,13 +101,6 @@ void changeAt(const char *call, int descriptor)
         change(call, descriptorPath(descriptor).c_str());
 }
 
-mode_t modeArgument(int flags, va_list arguments)
-{
-    // O_TMPFILE holds O_DIRECTORY's bit: only all of its bits mean a mode.
-    const bool withMode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
-    return withMode ? mode_t(va_arg(arguments, int)) : 0;
-}
-
 using OpenCall = int (*)(const char *, int, ...);
 
 int openAndCount(OpenCall systemOpen, const char *path, int flags, mode_t mode)
@@ -133,7 +121,7 @@ int open(const char *path, int flags, ...)
     static const auto systemOpen = systemCall<OpenCall>("open");
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
+    const mode_t mode = openModeArgument(flags, arguments);
     va_end(arguments);
     return openAndCount(systemOpen, path, flags, mode);
 }
@@ -143,7 +131,7 @@ int open64(const char *path, int flags, ...)
     static const auto systemOpen = systemCall<OpenCall>("open64");
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
+    const mode_t mode = openModeArgument(flags, arguments);
     va_end(arguments);
     return openAndCount(systemOpen, path, flags, mode);
 }

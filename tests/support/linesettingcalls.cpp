@@ -1,6 +1,7 @@
 #include "linesettingcalls.h"
 
-#include <dlfcn.h>
+#include "interposing.h"
+
 #include <mutex>
 #include <utility>
 
@@ -42,7 +43,7 @@ void forgetLineSettings()
 extern "C" int tcsetattr(int descriptor, int when, const termios *settings) noexcept
 {
     using Tcsetattr = int (*)(int, int, const termios *);
-    static const auto systemTcsetattr = reinterpret_cast<Tcsetattr>(dlsym(RTLD_NEXT, "tcsetattr"));
+    static const auto systemTcsetattr = systemCall<Tcsetattr>("tcsetattr");
 
     const int result = systemTcsetattr(descriptor, when, settings);
     if (result == 0) {

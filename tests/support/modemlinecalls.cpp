@@ -1,8 +1,9 @@
 #include "modemlinecalls.h"
 
+#include "interposing.h"
+
 #include <cerrno>
 #include <cstdarg>
-#include <dlfcn.h>
 #include <mutex>
 #include <sys/ioctl.h>
 
@@ -71,7 +72,7 @@ RefusedModemLineCalls::~RefusedModemLineCalls()
 extern "C" int ioctl(int descriptor, unsigned long request, ...) noexcept
 {
     using Ioctl = int (*)(int, unsigned long, ...);
-    static const auto systemIoctl = reinterpret_cast<Ioctl>(dlsym(RTLD_NEXT, "ioctl"));
+    static const auto systemIoctl = systemCall<Ioctl>("ioctl");
 
     va_list arguments;
     va_start(arguments, request);

@@ -1,9 +1,10 @@
 #include "nameswap.h"
 
+#include "interposing.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -28,12 +29,6 @@ Swap &swap()
     return instance;
 }
 
-template <typename Function>
-Function systemCall(const char *name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 // Exchanges the names once `path` is the one awaited, and keeps the errno
 // of the call that looked it up.
 void afterLookUp(const char *path)
@@ -56,7 +51,7 @@ using OpenCall = int (*)(const char *, int, ...);
 
 int openAndSwap(OpenCall systemOpen, const char *path, int flags, va_list arguments)
 {
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(arguments, mode_t) : 0;
+    const mode_t mode = openModeArgument(flags, arguments);
     const int result = systemOpen(path, flags, mode);
     afterLookUp(path);
     return result;
