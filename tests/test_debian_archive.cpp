@@ -1,5 +1,6 @@
+#include "filecontents.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
@@ -85,10 +86,9 @@ private slots:
         QFETCH(QByteArray, archive);
         const QTemporaryDir root;
         for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
-            QFile file(root.filePath(QStringLiteral("etc/apt/") + source.key()));
-            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(source.value()), source.value().size());
+            const QString path = root.filePath(QStringLiteral("etc/apt/") + source.key());
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            writeFile(path, source.value());
         }
 
         QProcess script;

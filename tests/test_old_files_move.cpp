@@ -131,9 +131,7 @@ Run runMove(const Layout &layout, const QStringList &around = {})
 // given, put in `commands`.
 QProcessEnvironment withStandIn(const QTemporaryDir &commands, const QString &name, const QByteArray &script)
 {
-    const QString command = writeFile(made(commands) + '/' + name, script);
-    if (!QFile::setPermissions(command, QFile::ReadOwner | QFile::ExeOwner))
-        qFatal("cannot make %s a command", qPrintable(command));
+    writeCommand(made(commands) + '/' + name, script);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), commands.path() + ':' + environment.value(QStringLiteral("PATH")));
     return environment;

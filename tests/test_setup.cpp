@@ -1,3 +1,5 @@
+#include "filecontents.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,10 +61,7 @@ public:
 
     QStringList calls() const
     {
-        QFile file(callsPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromUtf8(fileBytes(callsPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
 private:
@@ -70,10 +69,7 @@ private:
 
     void write(const char *name, const QByteArray &body)
     {
-        QFile file(bin.filePath(QLatin1String(name)));
-        if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/bash\n" + body) < 0
-            || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            qFatal("cannot write the stand-in %s", name);
+        writeCommand(bin.filePath(QLatin1String(name)), "#!/bin/bash\n" + body);
     }
 
     const QTemporaryDir bin;

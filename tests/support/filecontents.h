@@ -21,6 +21,15 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
+// Writes a command (a script with its #! line) that its owner may run.
+inline QString writeCommand(const QString &path, const QByteArray &script)
+{
+    writeFile(path, script);
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qFatal("cannot make %s a command", qPrintable(path));
+    return path;
+}
+
 // The file's bytes; empty when it cannot be read.
 inline QByteArray fileBytes(const QString &path)
 {
