@@ -120,10 +120,12 @@ Run endOf(QProcess &process)
     return run;
 }
 
-Run runMove(const Layout &layout, const QStringList &around = {})
+Run runMove(const Layout &layout,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+            const QStringList &around = {})
 {
     QProcess process;
-    startMove(process, layout, QProcessEnvironment::systemEnvironment(), around);
+    startMove(process, layout, environment, around);
     return endOf(process);
 }
 
@@ -250,7 +252,7 @@ QString whyNoBindMount(const Layout &layout)
     QProcess probe;
     const QStringList command = boundOntoNew(layout) << QStringLiteral("true");
     probe.start(command.first(), command.mid(1));
-    if (!probe.waitForFinished(60000))
+    if (!probe.waitForFinished(-1))
         return QStringLiteral("no bind mount in a namespace of its own: %1").arg(probe.errorString());
     if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         return QStringLiteral("no bind mount in a namespace of its own: %1")
@@ -388,10 +390,7 @@ void OldFilesMove::databaseMovesWithItsJournal()
         = lockRefused ? withStandIn(commands, QStringLiteral("flock"),
                                     "#!/bin/sh\necho \"flock: Bad file descriptor\" >&2\nexit 1\n")
                       : QProcessEnvironment::systemEnvironment();
-    QProcess process;
-    startMove(process, layout, environment);
-
-    const Run run = endOf(process);
+    const Run run = runMove(layout, environment);
 
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(describe(run)));
     const DatabaseContents moved = contentsOf(layout.to + '/' + database);
@@ -512,7 +511,7 @@ void OldFilesMove::oneFolderUnderTwoNamesIsLeftAlone()
     putOldFiles(layout);
     const QStringList oldFiles = folderEntries(layout.from);
 
-    const Run run = runMove(layout, around);
+    const Run run = runMove(layout, QProcessEnvironment::systemEnvironment(), around);
 
     const QString change = changeToOldFiles(layout, oldFiles);
     QVERIFY2(change.isEmpty(), qPrintable(change));
@@ -863,10 +862,7 @@ void OldFilesMove::failedMoveLeavesTheOldFiles()
     } else {
         QVERIFY(QDir(layout.to).removeRecursively());
     }
-    QProcess process;
-    startMove(process, layout, environment);
-
-    const Run run = endOf(process);
+    const Run run = runMove(layout, environment);
 
     QVERIFY2(run.finished && run.exitCode == 1 && run.err.endsWith(message.arg(shown(layout, layout.from))),
              qPrintable(describe(run)));
