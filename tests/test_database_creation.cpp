@@ -248,8 +248,8 @@ void InterruptedFirstStart::startEndedAtAnyStepLeavesAWorkingStore()
                  qPrintable(lastStep + ": " + leftBehind.join(' ')));
         // The next start holds the lock: a start ended between its link and
         // its removal left no second name of the database behind.
-        QVERIFY2(linkCount(folder.filePath(QStringLiteral("tbvarndb"))) == 1,
-                 qPrintable(lastStep + ": " + leftBehind.join(' ')));
+        const nlink_t names = linkCount(folder.filePath(QStringLiteral("tbvarndb")));
+        QVERIFY2(names == 1, qPrintable(QStringLiteral("%1: the database has %2 names").arg(lastStep).arg(names)));
     }
 }
 

@@ -60,10 +60,7 @@ QStringList fileElements(const QString &path)
 }
 
 // The running program's name: this test's executable, named after its source.
-QString programName()
-{
-    return QStringLiteral("test_profile_exchange");
-}
+const QString programName = QStringLiteral("test_profile_exchange");
 
 // A car link on its own database in a folder `bin`, with scripted dialogs and
 // both events recorded.
@@ -323,7 +320,7 @@ void ProfileExchange::exportNeverWritesOverOwnFiles_data()
     const QString journal = QStringLiteral("that is the journal of the program's profile database");
     const QString preferences = QStringLiteral("that is the program's own preferences file");
     const QString program = QStringLiteral("that is the program itself");
-    QTest::newRow("the program itself") << false << programName() << true << program;
+    QTest::newRow("the program itself") << false << programName << true << program;
     QTest::newRow("symbolic link elsewhere to the program") << true << "link to program" << true << program;
     QTest::newRow("database by its own name") << false << "tbvarndb" << true << database;
     QTest::newRow("symbolic link elsewhere to the database") << true << "link to database" << true << database;
@@ -357,7 +354,7 @@ void ProfileExchange::exportNeverWritesOverOwnFiles()
     QVERIFY(bench.car.createProfile(QStringLiteral("Street")));
     const QString database = bench.folder.filePath(QStringLiteral("tbvarndb"));
     const QString preferences = bench.folder.filePath(QStringLiteral("varnpref.xml"));
-    const QString program = writeFile(bench.folder.filePath(programName()), "\x7f" "ELF");
+    const QString program = writeFile(bench.folder.filePath(programName), "\x7f" "ELF");
     if (preferencesExist)
         writeFile(preferences, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<varnpref><comPort>ttyS0</comPort></varnpref>");
     QTemporaryDir other;
@@ -408,7 +405,7 @@ void ProfileExchange::exportUnderOwnNamesElsewhereIsWritten_data()
     QTest::newRow("database's name") << "tbvarndb" << "tbvarndb" << false;
     QTest::newRow("journal's name") << "tbvarndb-journal" << "tbvarndb-journal" << false;
     QTest::newRow("preferences file's name") << "varnpref.xml" << "varnpref.xml" << false;
-    QTest::newRow("program's name") << programName() << programName() << false;
+    QTest::newRow("program's name") << programName << programName << false;
     // Beside the program's folder, `beside` is the other folder's `bin`: the
     // kernel follows it, goes up and finds the link there, which leads on
     // from its own folder. Taken as text, the path would name the database.
