@@ -283,7 +283,7 @@ private slots:
     void fileInNewPlaceIsNeverReplaced();
     void linkInNewPlace_data();
     void linkInNewPlace();
-    void linkInOldPlaceLeadsThereFromTheNew_data() { fileSystems(); }
+    void linkInOldPlaceLeadsThereFromTheNew_data();
     void linkInOldPlaceLeadsThereFromTheNew();
     void changeMeanwhileIsKept_data();
     void changeMeanwhileIsKept();
@@ -715,9 +715,20 @@ void OldFilesMove::linkInNewPlace()
     QVERIFY2(moved.isEmpty(), qPrintable(moved));
 }
 
+void OldFilesMove::linkInOldPlaceLeadsThereFromTheNew_data()
+{
+    QTest::addColumn<QString>("oldBase");
+    QTest::addColumn<bool>("newLinkThere");
+    QTest::newRow("one file system") << QString() << false;
+    QTest::newRow("another file system") << sharedMemory << false;
+    // A run stopped once the new link stood, before the old one went.
+    QTest::newRow("the new link made by a stopped run") << QString() << true;
+}
+
 void OldFilesMove::linkInOldPlaceLeadsThereFromTheNew()
 {
     QFETCH(QString, oldBase);
+    QFETCH(bool, newLinkThere);
     if (const QString why = whyNotApart(oldBase); !why.isEmpty())
         return QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
     Layout layout(oldBase);
@@ -729,6 +740,8 @@ void OldFilesMove::linkInOldPlaceLeadsThereFromTheNew()
     QVERIFY(QFile::copy(fixture.filePath(journal), elsewhere + QStringLiteral("/db-journal")));
     QVERIFY(QFile::link(QStringLiteral("../keep/db"), layout.from + '/' + database));
     writeFile(layout.from + '/' + preferences, preferencesBytes);
+    if (newLinkThere)
+        QVERIFY(QFile::link(elsewhere + QStringLiteral("/db"), layout.to + '/' + database));
 
     const Run run = runMove(layout);
 
